@@ -1,0 +1,56 @@
+#include "platform/console.h"
+
+#include <iostream>
+
+#include "platform/files.h"
+
+namespace {
+std::istream* con_in = nullptr;
+std::ostream* con_out = nullptr;
+std::istream& in() { return con_in ? *con_in : std::cin; }
+std::ostream& out() { return con_out ? *con_out : std::cout; }
+}  // namespace
+
+void con_redirect(std::istream* i, std::ostream* o) {
+  con_in = i;
+  con_out = o;
+}
+
+void con_line(std::string_view text) { out() << text << '\n'; }
+
+void con_prompt(std::string_view text) {
+  out() << text;
+  out().flush();
+}
+
+void con_flush() { out().flush(); }
+
+std::string con_read() {
+  out().flush();
+  std::string line;
+  if (!std::getline(in(), line)) stop(" End of console input", 1);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+void con_pause(std::string_view text) {
+  con_line(text);
+  con_read();
+}
+
+void con_write(std::string_view fmt, std::initializer_list<FVal> items) {
+  for (const auto& rec : fmt_write(fmt, items)) con_line(rec);
+}
+
+void stop(std::string_view text, int status) {
+  out().flush();
+  file_close_all();
+  if (text.find_first_not_of(' ') != std::string_view::npos) std::cerr << text << '\n';
+  std::cerr.flush();
+  throw RunStop{status, std::string(text)};
+}
+
+bool ConsoleSource::next(std::string& rec) {
+  rec = con_read();
+  return true;
+}

@@ -1,0 +1,47 @@
+// Text files opened by name: lines in, lines out, one step back, rewind.
+// Every open file is registered so that stop() can close it.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/record.h"
+
+struct TextFile final : RecordSource {
+  std::FILE* fp = nullptr;
+  std::string name;
+  bool writing = false;
+  bool at_end = false;    // last read met the end of the file
+  long prev_pos = -1;     // start of the line last read, for file_backspace
+  bool next(std::string& rec) override;  // RecordSource: file_read_line == 0
+  ~TextFile() override;
+};
+
+// Open for reading; false when the file does not exist or cannot be read.
+bool file_open_read(TextFile& f, std::string_view name);
+// Open for writing, replacing an existing file; false when it cannot be created.
+bool file_open_write(TextFile& f, std::string_view name);
+// Open for appending (created when missing).
+bool file_open_append(TextFile& f, std::string_view name);
+bool file_is_open(const TextFile& f);
+bool file_exists(std::string_view name);
+bool file_delete(std::string_view name);
+// Read one line (one trailing CR dropped: real files have CR LF ends).
+// Returns 0, or -1 at the end of the file.
+int file_read_line(TextFile& f, std::string& line);
+// Write text followed by a line end.
+void file_write_line(TextFile& f, std::string_view text);
+// Step back over the line last read. After an end of file the file stays at
+// its end, so the next read gives the end again.
+void file_backspace(TextFile& f);
+void file_rewind(TextFile& f);
+void file_close(TextFile& f);
+// Close every file still open (used by stop()).
+void file_close_all();
+
+#include <initializer_list>
+#include <span>
+#include "platform/format.h"
+// Formatted write of every record the format makes, one line each.
+void file_write(TextFile& f, std::string_view fmt, std::initializer_list<FVal> items);
+void file_write(TextFile& f, std::string_view fmt, std::span<const FVal> items);

@@ -1,0 +1,78 @@
+// Fixed-column records through Fortran-style edit-descriptor formats, and
+// free-form (list-directed) reads. The program's own formats, formats typed by
+// the user and formats carried in data files all go through this interpreter.
+//
+// Supported: I (Iw, Iw.m), F, E, D, G (w.d, Ew.dEe), A (A, Aw), L, X, nX, T, TL,
+// TR, /, quoted literals, P scale, BN/BZ, S/SP/SS, ':', repeat counts on
+// descriptors and on nested groups, and format reversion.
+#pragma once
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/record.h"
+
+// Status of a read.
+enum { fmt_ok = 0, fmt_error = 1, fmt_end = -1 };
+
+// An item to read into.
+struct FRef {
+  enum Kind { Int, Real, Double, Text } kind;
+  void* p;
+  int len;  // Text: the length of the text variable (the result is padded or cut to it)
+  FRef(int& v) : kind(Int), p(&v), len(0) {}
+  FRef(float& v) : kind(Real), p(&v), len(0) {}
+  FRef(double& v) : kind(Double), p(&v), len(0) {}
+  FRef(std::string& s, int n) : kind(Text), p(&s), len(n) {}
+};
+
+// A value to write.
+struct FVal {
+  enum Kind { Int, Real, Double, Text } kind;
+  long long i = 0;
+  double d = 0;  // Real values are stored as their float value
+  std::string_view s;
+  FVal(int v) : kind(Int), i(v) {}
+  FVal(long v) : kind(Int), i(v) {}
+  FVal(long long v) : kind(Int), i(v) {}
+  FVal(float v) : kind(Real), d(v) {}
+  FVal(double v) : kind(Double), d(v) {}
+  FVal(std::string_view v) : kind(Text), s(v) {}
+  FVal(const char* v) : kind(Text), s(v) {}
+  FVal(const std::string& v) : kind(Text), s(v) {}
+};
+
+// Check that a format text parses; msg (when given) receives the reason.
+bool fmt_valid(std::string_view fmt, std::string* msg = nullptr);
+
+// Formatted read of items from records of src. A short record is padded with
+// blanks. Returns fmt_ok, fmt_error (bad format text, a field that is not a
+// number; msg says why) or fmt_end (src ended before all items were read).
+int fmt_read(std::string_view fmt, RecordSource& src, std::span<const FRef> items,
+             std::string* msg = nullptr);
+int fmt_read(std::string_view fmt, RecordSource& src, std::initializer_list<FRef> items,
+             std::string* msg = nullptr);
+// Read from one text held in memory (a '/' or reversion past it is fmt_end).
+int fmt_read(std::string_view fmt, std::string_view text, std::span<const FRef> items,
+             std::string* msg = nullptr);
+int fmt_read(std::string_view fmt, std::string_view text, std::initializer_list<FRef> items,
+             std::string* msg = nullptr);
+
+// Formatted write: the records produced (at least one). A value too wide for
+// its field fills the field with asterisks. A malformed format is a fault of
+// the program's own text: the run stops with a message and status 1.
+std::vector<std::string> fmt_write(std::string_view fmt, std::span<const FVal> items);
+std::vector<std::string> fmt_write(std::string_view fmt, std::initializer_list<FVal> items);
+// The records joined into one text (for a format that makes a single record).
+std::string fmt_str(std::string_view fmt, std::initializer_list<FVal> items);
+std::string fmt_str(std::string_view fmt, std::span<const FVal> items);
+
+// Free-form read: items separated by blanks, commas or line ends; goes on to the
+// next record while items remain (blank lines are passed over); the rest of the
+// last record is passed over; a text item is one token cut or padded to its
+// length. Returns fmt_ok, fmt_error (a token that does not convert) or fmt_end.
+int free_read(RecordSource& src, std::span<const FRef> items, std::string* msg = nullptr);
+int free_read(RecordSource& src, std::initializer_list<FRef> items, std::string* msg = nullptr);
+int free_read(std::string_view text, std::initializer_list<FRef> items, std::string* msg = nullptr);
