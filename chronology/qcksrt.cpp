@@ -1,0 +1,72 @@
+#include "chronology/qcksrt.h"
+
+#include "platform/console.h"
+
+namespace {
+constexpr int nstack = 10000;
+constexpr int mlen = 7;  // segments with ir - l below this are insertion-sorted
+int istack[nstack];      // pairs of segment bounds; private fixed storage
+}  // namespace
+
+void qcksrt(int n, float* x) {
+  float* a1 = x - 1;  // a1[i] is x(i)
+  int jstack = 0;
+  int l = 1, ir = n;
+  int fx = 0;  // whole numbers 0..7874, so integer arithmetic gives the same values
+  for (;;) {
+    if (ir - l < mlen) {
+      for (int j = l + 1; j <= ir; ++j) {
+        const float a = a1[j];
+        int i = j - 1;
+        for (; i >= 1; --i) {
+          if (a1[i] <= a) break;
+          a1[i + 1] = a1[i];
+        }
+        a1[i + 1] = a;
+      }
+      if (jstack == 0) return;
+      ir = istack[jstack - 1];
+      l = istack[jstack - 2];
+      jstack -= 2;
+    } else {
+      int i = l, j = ir;
+      fx = (fx * 211 + 1663) % 7875;
+      int iq = l + static_cast<int>(static_cast<float>(ir - l + 1) *
+                                    (static_cast<float>(fx) * 0.00012698413f));
+      if (iq > ir) iq = ir;  // guards a rounding of the product up to the segment length
+      const float a = a1[iq];
+      a1[iq] = a1[l];
+      for (;;) {
+        while (j > 0 && a < a1[j]) --j;
+        if (j <= i) {
+          a1[i] = a;
+          break;
+        }
+        a1[i] = a1[j];
+        ++i;
+        while (i <= n && a > a1[i]) ++i;
+        if (j <= i) {
+          a1[j] = a;
+          i = j;
+          break;
+        }
+        a1[j] = a1[i];
+        --j;
+      }
+      jstack += 2;
+      if (jstack > nstack) {
+        con_pause("nstack must be made larger.");
+        stop(" nstack must be made larger.", 1);
+      }
+      if (ir - i >= i - l) {
+        istack[jstack - 1] = ir;
+        istack[jstack - 2] = i + 1;
+        ir = i - 1;
+      } else {
+        istack[jstack - 1] = i - 1;
+        istack[jstack - 2] = l;
+        l = i + 1;
+      }
+    }
+  }
+}
