@@ -1,0 +1,141 @@
+#include "chronology/robsum.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chronology/mfs.h"
+#include "chronology/qcksrt.h"
+#include "common/constants.h"
+#include "platform/console.h"
+
+namespace {
+constexpr int maxnum = 3001;  // series a year can hold
+constexpr int blk = 64;       // years transposed at a time
+// A block of years laid out year by year (blkrows[r * nser + i - 1]): each
+// column is read once as a contiguous run instead of one cache line per cell.
+float blkrows[blk * maxnum];
+float vals[maxnum], work[maxnum], wts[maxnum];
+}  // namespace
+
+void biwgt(float* x, float* work, int n, int imean, float& xloc, float& xscale, float* w,
+           float& varrat) {
+  if (n <= 0) {
+    xloc = -999.0f;
+    con_pause("fatal error in biwgt: n is zero or negative");
+    stop("", 1);
+  }
+  for (int i = 0; i < n; ++i) w[i] = 1.0f;
+  if (n == 1) {
+    xloc = x[0];
+    xscale = 0.0f;
+    varrat = 0.0f;
+    return;
+  }
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) sum += x[i];
+  const double m = sum / n;
+  double ss = 0.0;
+  for (int i = 0; i < n; ++i) ss += (x[i] - m) * (x[i] - m);
+  const double v = ss / (n - 1);
+  if (imean == 1) {
+    xloc = static_cast<float>(m);
+    xscale = static_cast<float>(std::sqrt(v));
+    varrat = 1.0f;
+    return;
+  }
+  float xmed, xuf, xlf, spread, xmin, xmax;
+  mfs(x, n, xmed, xuf, xlf, spread, xmin, xmax);
+  if (imean < 0) {
+    const int p = -imean;
+    if (p == 1) {
+      xloc = x[0];
+    } else if (p == 25) {
+      xloc = xlf;
+    } else if (p == 50) {
+      xloc = xmed;
+    } else if (p == 75) {
+      xloc = xuf;
+    } else if (p == 100) {
+      xloc = x[n - 1];
+    } else {
+      // Positions outside 1..n name no element: the nearest end is taken.
+      const float q = static_cast<float>(p) * static_cast<float>(n) / 100.0f;
+      const int k1 = std::clamp(static_cast<int>(q), 1, n);
+      const int k2 = std::clamp(static_cast<int>(q + 0.5f), 1, n);
+      xloc = (x[k1 - 1] + x[k2 - 1]) / 2.0f;
+    }
+    xscale = 0.0f;
+    varrat = 0.0f;
+    return;
+  }
+  for (int i = 0; i < n; ++i) work[i] = std::fabs(x[i] - xmed);
+  qcksrt(n, work);
+  const int h = (n + 1) / 2;
+  const float mad = (work[h - 1] + work[n - h]) / 2.0f;
+  if (n <= 5 || mad < 0.0001f) {
+    xloc = xmed;
+    xscale = (n <= 5) ? 1.5f * mad : mad;
+    varrat = 1.0f;
+    return;
+  }
+  const double c = 7.5 * static_cast<double>(mad);
+  const double fn = n;
+  double t = xmed, loc = 0.0, scale = 0.0;
+  for (int pass = 1; pass <= 4; ++pass) {
+    double s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const double d = x[i] - t;
+      const double u = d / c;
+      if (std::fabs(u) < 1.0) {
+        const double g = 1.0 - u * u;
+        s1 += d * g * g;
+        s2 += g * g;
+        s3 += d * d * g * g * g * g;
+        s4 += g * (1.0 - 5.0 * u * u);
+      }
+      if (pass == 4) w[i] = (std::fabs(u) < 1.0) ? static_cast<float>((1.0 - u * u) * (1.0 - u * u)) : 0.0f;
+    }
+    loc = t + s1 / s2;
+    scale = (fn / std::sqrt(fn - 1.0)) * std::sqrt(s3) / std::fabs(s4);
+    t = loc;
+  }
+  xloc = static_cast<float>(loc);
+  xscale = static_cast<float>(scale);
+  varrat = (scale > 0.0) ? static_cast<float>(v / (scale * scale)) : 1.0f;
+}
+
+void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser, float* crn,
+            float* crnsd, float* varrat, int* nc, int imean, int /*maxser*/) {
+  if (nser > maxnum) {
+    con_write("(/1x,'Error in Sbr ROBSUM: Max number of series exceeded')", {});
+    con_write("(1x,'Maximum allowed:',i6,5x,'Number sent:',i6)", {maxnum, nser});
+    con_write("(1x,'*** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***')", {});
+    stop("", 1);
+  }
+  for (int j0 = 1; j0 <= nspan; j0 += blk) {
+    const int nb = std::min(blk, nspan - j0 + 1);
+    for (int i = 1; i <= nser; ++i) {
+      const float* c = x.col(i) + (j0 - 1);
+      for (int r = 0; r < nb; ++r) blkrows[r * nser + (i - 1)] = c[r];
+    }
+    for (int r = 0; r < nb; ++r) {
+      const int j = j0 + r;
+      const float* row = blkrows + r * nser;
+      int n = 0;
+      for (int i = 0; i < nser; ++i)
+        if (row[i] != rmiss) vals[n++] = row[i];
+      nc[j - 1] = n;
+      biwgt(vals, work, n, imean, crn[j - 1], crnsd[j - 1], wts, varrat[j - 1]);
+      if (n < 6) {
+        for (int k = 1; k <= 4; ++k) wtstats(j, k) = 1.0f;
+      } else {
+        float wmed, wuf, wlf, wsp, wmin, wmax;
+        mfs(wts, n, wmed, wuf, wlf, wsp, wmin, wmax);
+        wtstats(j, 1) = wmin;
+        wtstats(j, 2) = wlf;
+        wtstats(j, 3) = wmed;
+        wtstats(j, 4) = wuf;
+      }
+    }
+  }
+}
