@@ -25,6 +25,15 @@ void spline1(int n, const float* y, float* yfit, int nyrs);
 // (in, at least n-2 values); any ls(i) = 0 is a failed call (spline_notpd).
 void spline2(int n, const float* y, float* yfit, const int* ls);
 
+// nonincr: forces the end of an age-dependent spline curv(1..n) (in/out),
+// fitted from istart years, non-increasing: from the last position back to
+// the turning point (the first position from the end that does not rise over
+// the one before) the curve is set to the turning point's value, and the
+// age-dependent spline of that flattened curve replaces curv. A curve that
+// rises at every step turns at position 1 and becomes flat at its first value.
+// A curve whose last value does not rise is left as it is.
+void nonincr(float* curv, int n, int istart);
+
 // lsmake: the age-dependent stiffness vector ls(i) = istart + i - 1 (out,
 // i = 1..n); ls(1) is written even when n < 1. The capacity is not used.
 void lsmake(int capacity, int n, int istart, int* ls);
