@@ -1,0 +1,14 @@
+#include "series/stringclean.h"
+
+#include <algorithm>
+
+// One pass that keeps the non-blank characters in order gives the same text as
+// removing blanks one at a time until none stands before a non-blank character.
+void stringclean(std::string& text, int n) {
+  if (n < 1) return;
+  const size_t len = std::min(static_cast<size_t>(n), text.size());
+  auto end = std::remove(text.begin(), text.begin() + len, ' ');
+  std::fill(end, text.begin() + len, ' ');
+}
+
+void blank(std::string& text) { std::fill(text.begin(), text.end(), ' '); }
