@@ -25,7 +25,7 @@ std::string trimmed(const std::string& s) {
 void ask(std::string_view text) { con_prompt(fixed(" " + std::string(text), 49) + "==> "); }
 
 // A free-form integer answer; an answer that is not a number asks again.
-int ask_int(std::string_view text) {
+int ask_free_int(std::string_view text) {
   for (;;) {
     ask(text);
     ConsoleSource cs;
@@ -150,9 +150,9 @@ void pithy(int maxser, int unit, int* pithoff, int& usepith, const std::string& 
       con_line(" Select method to read the offset information:");
       con_line(" Zerido column offset i.e.  <i4>   [1]");
       con_line(" User defined fortran format       [2]");
-      int method = ask_int("Enter option number");
+      int method = ask_free_int("Enter option number");
       con_line("");
-      int nskip = ask_int("Enter number of header lines to skip [none=0]");
+      int nskip = ask_free_int("Enter number of header lines to skip [none=0]");
       std::string fmt;
       if (method == 1) {
         fmt = "(i4)";
