@@ -1,10 +1,22 @@
 #include "driver/tarvenhold.h"
 
+#include "common/rundata.h"
+#include "driver/optdlg.h"
+#include "driver/runopts.h"
+#include "driver/runstart.h"
+#include "driver/serproc.h"
 #include "platform/console.h"
 
-// Placeholder until the dialogue lands: the first prompt, then the normal stop.
+// The run data live for the whole run; the matrices are far too large for
+// the stack.
 void tarvenhold() {
-  con_prompt("Enter data file name to process (/ to exit)");
-  std::string ans = con_read();
+  static SeriesData sd;
+  static RunStart rs;
+  static RunOptions op;
+  static SegStats ss;
+  runstart(sd, rs, op, ss);
+  const char procopt = serproc(sd, rs);
+  optdlg(sd, rs, op, ss, procopt);
+  // The engine-call loop and the output files follow here.
   stop("", 0);
 }

@@ -1,0 +1,213 @@
+#include "driver/runstart.h"
+
+#include <algorithm>
+
+#include "common/constants.h"
+#include "driver/dlgtext.h"
+#include "driver/segstats.h"
+#include "platform/console.h"
+#include "platform/format.h"
+#include "series/loaddat.h"
+#include "series/savcen.h"
+#include "series/stringclean.h"
+
+namespace {
+
+// The capacity box, on the console and at the head of the report file.
+void banner(void (*put)(std::string_view, void*), void* to) {
+  const std::string pad(16, ' ');
+  const char* box[] = {"***********************************", "***                             ***",
+                       "***    Tarvenhold_Single_QLDX   ***", "***                             ***",
+                       "***        Creation Date:       ***", "***          08/19/2019         ***",
+                       "***                             ***"};
+  put("", to);
+  for (const char* l : box) put(pad + l, to);
+  put(pad + fmt_str("('***     Max Series:  ',i4,'       ***')", {maxser}), to);
+  put(pad + fmt_str("('***     Max Years :  ',i4,'       ***')", {maxyrs}), to);
+  put(pad + box[1], to);
+  put(pad + box[0], to);
+}
+
+void put_console(std::string_view s, void*) { con_line(s); }
+void put_file(std::string_view s, void* f) { file_write_line(*static_cast<TextFile*>(f), s); }
+
+void gap_warning() {
+  const char* w[] = {"*******************************************************************",
+                     "*** WARNING: THERE IS NO GAP FILLING CAPACITY IN THIS PROGRAM.  ***",
+                     "*** SO IF YOU HAVE GAPS INDICATED BY NEGATIVE VALUES (NO -9999) ***",
+                     "*** RUN THE DATA THROUGH KELDOR FIRST AND USE THE SAVE SERIES   ***",
+                     "*** OPTION 18 AND THE TUCSON RWL FORMAT SAVE OPTION TO PROVIDE  ***",
+                     "*** THE GAP-FILLED DATA FOR USING IN THIS PROGRAM. CLEVER, HUH? ***",
+                     "*******************************************************************"};
+  con_line("");
+  for (const char* l : w) con_line(std::string(" ") + l);
+}
+
+// The name of the file as the system sees it: trailing blanks are not part of it.
+std::string file_name(const std::string& datfil) {
+  size_t last = datfil.find_last_not_of(' ');
+  return last == std::string::npos ? std::string() : datfil.substr(0, last + 1);
+}
+
+// Ask for the data-file name until one names an existing file; fills datfil.
+void ask_datfil(RunStart& rs) {
+  for (;;) {
+    blank(rs.datfil);
+    con_line("");
+    con_prompt(ask_at(" Enter data file name to process (/ to exit)"));
+    const std::string line = con_read();
+    rs.datfil.replace(0, std::min<size_t>(line.size(), 50), line.substr(0, 50));
+    if (rs.datfil[0] == '/') stop("", 0);
+    if (rs.datfil[0] == ' ' && rs.datfil[1] == ' ') {
+      con_line("");
+      con_line(" There was an error reading your entry.");
+      con_pause(" Hit return to enter a new file name or / to exit program.");
+      continue;
+    }
+    if (!file_exists(file_name(rs.datfil))) {
+      con_line("");
+      con_line(" File > " + rs.datfil.substr(0, 25) + " < not found");
+      con_line("");
+      con_pause(" Hit return to enter a new file name or / exit program.");
+      continue;
+    }
+    return;
+  }
+}
+
+// Create the report file and write its first lines. A report of an earlier
+// try is closed first (it keeps what it holds), so a retry under the same
+// name starts that file afresh.
+void open_report(RunStart& rs) {
+  rs.lbase = lbasnm(rs.datfil);
+  rs.outfil = rptname(rs.datfil);
+  if (file_is_open(rs.rpt)) file_close(rs.rpt);
+  if (!file_open_write(rs.rpt, rs.outfil)) stop(" Cannot create the report file " + rs.outfil, 1);
+  banner(put_file, &rs.rpt);
+  file_write_line(rs.rpt, "");
+  file_write_line(rs.rpt, " THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
+  file_write_line(rs.rpt, "");
+  file_write_line(rs.rpt, " DATA FILE TO PROCESS: " + rs.datfil);
+}
+
+// Gap check over the values each series holds: any negative value ends the
+// run (status 1) after naming every series that has one.
+void missing_test(const SeriesData& sd) {
+  con_line("");
+  con_line(" Regardless of the warning, test for missing data flags:");
+  int total = 0;
+  for (int i = 1; i <= sd.nser; ++i) {
+    const int n = std::clamp(sd.iyrtab(i, 2) - sd.iyrtab(i, 1) + 1, 0, maxyrs);
+    const float* c = sd.rwmat.col(i);
+    const int bad = static_cast<int>(std::count_if(c, c + n, [](float v) { return v < 0; }));
+    if (bad > 0)
+      con_write("(' Series ',a8,' has',i4,' missing (negative) values')", {sd.serid[i - 1], bad});
+    total += bad;
+  }
+  if (total > 0) {
+    con_line("");
+    con_write("(' Missing (negative) values encountered: ',i9)", {total});
+    con_line(" Run the data set through KELDOR to fill the gaps and save the data.");
+    con_line("");
+    con_line(std::string(" Abnormal termination of Tarvenhold_Version ") + version_label);
+    con_line("");
+    con_prompt(" Hit RETURN to Quit");
+    con_read();
+    stop("", 1);
+  }
+  con_line("");
+  con_line(" No missing data flags (negative numbers) encountered. Proceed!");
+}
+
+// Load the named file through the input-format menu; true when it loaded.
+bool load(SeriesData& sd, RunStart& rs) {
+  static TextFile data;
+  if (!file_open_read(data, file_name(rs.datfil)))
+    stop(" Cannot read the data file " + file_name(rs.datfil), 1);
+  int ldflag = 0;
+  loaddat(maxyrs, maxser, sd.rwmat, sd.iyrtab, sd.serid.data(), data, sd.nser, sd.hdrtxt, ldflag);
+  missing_test(sd);
+  file_close(data);
+  if (ldflag == 0) {
+    for (int i = 1; i <= sd.nser; ++i) reset_column(sd.idxmat, i);
+    return true;
+  }
+  con_line("");
+  con_prompt(ask_at(" [T]ry again or [Q]uit the program now?"));
+  const std::string ans = con_read();
+  if (!ans.empty() && (ans[0] == 'T' || ans[0] == 't')) return false;
+  con_line("");
+  con_line(" Program Terminating");
+  stop("", 0);
+}
+
+void summary(const SeriesData& sd, RunStart& rs) {
+  rs.ify = sd.iyrtab(sd.nser + 1, 1);
+  rs.ily = sd.iyrtab(sd.nser + 1, 2);
+  rs.nyr = rs.ily - rs.ify + 1;
+  const std::string head = fmt_str("(t30,a)", {"    NS   IFY   ILY   NYR"});
+  con_line("");
+  con_line(head);
+  con_write("(' Total series read in:',t30,4i6)", {sd.nser, rs.ify, rs.ily, rs.nyr});
+  file_write_line(rs.rpt, head);
+  file_write(rs.rpt, "(' TOTAL SERIES READ IN:',t30,4i6,'  SERIES, FIRST YEAR, LAST YEAR, TOTAL YEARS')",
+             {sd.nser, rs.ify, rs.ily, rs.nyr});
+}
+
+// Ratios or residuals, and for residuals the power transformation.
+void index_kind(RunStart& rs, RunOptions& op) {
+  for (;;) {
+    op.iresid = 0;
+    op.iptran = 0;
+    con_line("");
+    con_prompt(ask_at(" Compute Indices by [R]atios or residual[S]"));
+    const std::string ans = con_read();
+    const char c = ans.empty() ? ' ' : ans[0];
+    if (c == 'R' || c == 'r') {
+      file_write_line(rs.rpt, "");
+      file_write_line(rs.rpt, " TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH");
+      return;
+    }
+    if (c == 'S' || c == 's') {
+      file_write_line(rs.rpt, "");
+      file_write_line(rs.rpt, " TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH");
+      op.iresid = 1;
+      con_line("");
+      con_prompt(ask_at(" Power transform data? [T]rue or [F]alse"));
+      const std::string t = con_read();
+      if (!t.empty() && (t[0] == 'T' || t[0] == 't')) op.iptran = 1;
+      return;
+    }
+    if (c == '/') {
+      con_line("");
+      con_line(" Program Terminating");
+      stop("", 0);
+    }
+    con_line("");
+    con_line(" Error reading input [R] or [S]. Try again or enter / to exit");
+  }
+}
+
+}  // namespace
+
+std::string rptname(const std::string& datfil) {
+  std::string name = datfil.substr(0, lbasnm(datfil)) + "_out_v" + version_label + ".txt";
+  stringclean(name, static_cast<int>(name.size()));
+  return name.substr(0, name.find_last_not_of(' ') + 1);
+}
+
+void runstart(SeriesData& sd, RunStart& rs, RunOptions& op, SegStats& ss) {
+  op.ircs = 0;
+  sd.usepith = 0;
+  op.iredo = 0;
+  banner(put_console, nullptr);
+  gap_warning();
+  do {
+    ask_datfil(rs);
+    open_report(rs);
+    op.nrestart = 0;
+  } while (!load(sd, rs));
+  summary(sd, rs);
+  index_kind(rs, op);
+  segstats(sd, rs.rpt, "ORIGINAL DATA SET", ss);
+}
