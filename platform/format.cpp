@@ -469,13 +469,15 @@ struct Machine {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Copy a field into buf, applying the blank mode: BN drops blanks, BZ turns
-// them into zeros. Returns the length, or -1 when the field is too long.
+// the blanks after the first non-blank into zeros (leading blanks are passed
+// over in both, as gfortran does). Returns the length, or -1 when the field is
+// too long.
 template <size_t N>
 int squeeze(std::string_view field, bool bz, char (&buf)[N]) {
   size_t k = 0;
   for (char c : field) {
     if (is_blank(c)) {
-      if (!bz) continue;
+      if (!bz || k == 0) continue;
       c = '0';
     }
     if (k + 1 >= N) return -1;
@@ -491,7 +493,10 @@ bool conv_int(const char* p, int len, long long& out) {
   int k = 0;
   bool neg = false;
   if (k < len && (p[k] == '+' || p[k] == '-')) neg = p[k++] == '-';
-  if (k >= len) return len == 0;  // empty: 0; a lone sign is an error
+  if (k >= len) {  // empty: 0; a sign alone is an error (as in gfortran)
+    out = 0;
+    return len == 0;
+  }
   long long v = 0;
   for (; k < len; ++k) {
     if (p[k] < '0' || p[k] > '9') return false;
@@ -542,7 +547,13 @@ bool conv_real(const char* p, int len, int d, int k, bool single, double& out) {
       break;
     }
   }
-  if (!any) return false;
+  // No digit at all: a sign and/or a point alone reads as zero (gfortran
+  // does so); anything more (an exponent, a letter) is not a number.
+  if (!any) {
+    if (q < len) return false;
+    out = (point && c > 0 && canon[0] == '-') ? -0.0 : 0.0;
+    return true;
+  }
   long exp = 0;
   bool has_exp = false;
   if (q < len) {
@@ -683,11 +694,8 @@ int read_items(const Format& f, ReadIO& io, std::span<const FRef> items, std::st
       char buf[200];
       std::string_view fld = io.field(in->w, nullptr);
       int len = squeeze(fld, m.bz, buf);
-      // BZ: columns past the end of a short record are blanks too, so zeros.
-      if (m.bz && len >= 0 && static_cast<int>(fld.size()) < in->w) {
-        for (int z = static_cast<int>(fld.size()); z < in->w && len + 1 < static_cast<int>(sizeof buf); ++z) buf[len++] = '0';
-        buf[len] = '\0';
-      }
+      // Columns past the end of a short record are padding, not zeros, even
+      // under BZ (as gfortran reads them): fld holds only the real columns.
       if (len < 0) return error("field too wide at column " + std::to_string(col + 1));
       if (op == OpI) {
         long long v = 0;
@@ -765,7 +773,10 @@ void out_int(WriteIO& io, long long v, int w, int m, bool plus) {
   char digits[32];
   unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   int n = std::snprintf(digits, sizeof digits, "%llu", a);
-  if (m == 0 && v == 0) n = 0;  // Iw.0 of zero: all blanks
+  if (m == 0 && v == 0) {  // Iw.0 of zero: all blanks, even under SP
+    if (w > 0) io.right("", 0, w);
+    return;
+  }
   char buf[64];
   int k = 0;
   if (v < 0) buf[k++] = '-';
@@ -773,9 +784,6 @@ void out_int(WriteIO& io, long long v, int w, int m, bool plus) {
   for (int z = n; z < m && k < 40; ++z) buf[k++] = '0';
   std::memcpy(buf + k, digits, n);
   k += n;
-  if (w == 0 && k == 0) {  // I0.0 of zero
-    return;
-  }
   io.right(buf, k, w);
 }
 
@@ -801,9 +809,33 @@ void out_fixed(WriteIO& io, double x, int w, int d, int k, bool plus) {
   int len;
   int prec = d + k;
   std::unique_ptr<char[]> big;
-  if (k < 0) {  // rare: scaled in binary
-    a *= std::pow(10.0, k);
-    prec = d;
+  if (prec < 0) {
+    // Rare (negative scale factor beyond d): the value rounds left of the
+    // point. Round the integer part's exact digits, ties to even.
+    char ibuf[400];
+    int n = std::snprintf(ibuf, sizeof ibuf, "%.0f", std::trunc(a));
+    std::string all(ibuf, n);
+    double frac = a - std::trunc(a);
+    int cut = n + prec;  // digits kept
+    std::string kept;
+    if (cut > 0) kept = all.substr(0, cut);
+    // Compare the dropped part with one half of a unit of the last kept place.
+    std::string dropped = cut >= 0 ? all.substr(cut) : std::string(-cut, '0') + all;
+    bool up;
+    char first = dropped.empty() ? '0' : dropped[0];
+    bool rest_zero = dropped.find_first_not_of('0', 1) == std::string::npos && frac == 0;
+    if (first > '5' || (first == '5' && !rest_zero)) up = true;
+    else if (first == '5') up = !kept.empty() && ((kept.back() - '0') % 2 == 1);
+    else up = false;
+    if (up) {
+      int q = static_cast<int>(kept.size()) - 1;
+      while (q >= 0 && kept[q] == '9') kept[q--] = '0';
+      if (q >= 0) ++kept[q];
+      else kept.insert(0, 1, '1');
+    }
+    if (kept.empty()) kept = "0";
+    a = std::strtod((kept + "e" + std::to_string(-prec)).c_str(), nullptr);  // exact integer
+    prec = 0;
   }
   int need = std::snprintf(sbuf, sizeof sbuf, "%.*f", prec, a);
   if (need >= static_cast<int>(sizeof sbuf)) {
@@ -823,11 +855,18 @@ void out_fixed(WriteIO& io, double x, int w, int d, int k, bool plus) {
   } else {
     ip.assign(digits, len);
   }
-  if (k > 0) {  // move k digits from fp to ip
-    ip += fp.substr(0, k);
-    fp.erase(0, k);
+  if (k != 0) {  // move the point k places: the value times 10^k
+    std::string all = ip + fp;
+    long point = static_cast<long>(ip.size()) + k;
+    if (point < 0) {
+      all.insert(0, static_cast<size_t>(-point), '0');
+      point = 0;
+    }
+    ip = all.substr(0, static_cast<size_t>(point));
+    fp = all.substr(static_cast<size_t>(point));
     size_t nz = ip.find_first_not_of('0');
     ip = nz == std::string::npos ? "0" : ip.substr(nz);
+    if (fp.size() > static_cast<size_t>(d)) fp.resize(static_cast<size_t>(d));  // zeros left by the rare path
   }
   std::string sign = neg ? "-" : plus ? "+" : "";
   std::string full = sign + ip + "." + fp;
@@ -933,7 +972,10 @@ void out_exp(WriteIO& io, Op op, double x, int w, int d, int e, int k, bool plus
     io.right(full.data(), full.size(), w);
     return;
   }
-  if (ip == "0" && full.size() - 1 <= static_cast<size_t>(w)) {
+  // The zero of the 0.ddd form may go when there is no room; the digit
+  // before the point of ES, EN or a positive scale factor is significant.
+  bool zero_optional = (op == OpE || op == OpD) && k <= 0;
+  if (zero_optional && full.size() - 1 <= static_cast<size_t>(w)) {
     std::string t = sign + "." + fp + et;
     io.right(t.data(), t.size(), w);
     return;
@@ -956,9 +998,20 @@ void out_general(WriteIO& io, double x, int w, int d, int e, int k, bool plus) {
   }
   if (d > 0 && s >= 0 && s <= d) {
     int n = e < 0 ? 4 : e + 2;
-    out_fixed(io, x, w - n, d - s, 0, plus);
-    std::string bl(static_cast<size_t>(n), ' ');
-    io.put(bl.data(), bl.size());
+    if (w - n < 1) {
+      io.stars(w);
+      return;
+    }
+    // F form in w - n columns then n blanks; a value that does not fit
+    // fills all w columns with asterisks.
+    WriteIO t;
+    out_fixed(t, x, w - n, d - s, 0, plus);
+    if (t.rec.find('*') != std::string::npos) {
+      io.stars(w);
+      return;
+    }
+    t.rec.append(static_cast<size_t>(n), ' ');
+    io.put(t.rec.data(), t.rec.size());
     return;
   }
   out_exp(io, OpE, x, w, d, e, k, plus);
@@ -1162,8 +1215,8 @@ int free_read(RecordSource& src, std::span<const FRef> items, std::string* msg) 
       long long iv = 0;
       double dv = 0;
       bool ok;
-      if (quoted) {
-        ok = false;
+      if (quoted || tok.find_first_of("0123456789") == std::string::npos) {
+        ok = false;  // a token without a digit is not a number here
       } else if (r.kind == FRef::Int) {
         ok = !tok.empty() && conv_int(tok.data(), static_cast<int>(tok.size()), iv) && iv <= INT_MAX && iv >= INT_MIN;
         if (ok) *static_cast<int*>(r.p) = static_cast<int>(iv);
