@@ -1,0 +1,362 @@
+// trrw and datar: the decade grid, the line layouts by year, writing "mw",
+// "iw" and "cr", reading "mr" and "ir", and the "#" block.
+#include "series/trrw.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "tests/series/console_capture.h"
+
+namespace {
+
+// One trrw call on a scratch file; the file is written (write modes) or read.
+struct Io {
+  testkit::Scratch dir;
+  TextFile f;
+  std::string id = std::string(8, ' '), title = std::string(100, ' ');
+  int iyr = 0, n = 0, ncall = 0;
+  std::vector<float> vals = std::vector<float>(50, -1.0f);
+  std::vector<int> nsamp = std::vector<int>(50, -1);
+  std::array<std::string, 3> hdr{"old 1", "old 2", "old 3"};
+
+  std::vector<std::string> write(std::string_view mode, std::string_view wid, int y,
+                                 std::vector<float> v, std::string_view tag = "TAG123",
+                                 const int* counts = nullptr) {
+    EXPECT_TRUE(file_open_write(f, dir.path("w.txt")));
+    id = std::string(wid);
+    iyr = y;
+    n = static_cast<int>(v.size());
+    trrw(id, iyr, n, v.data(), const_cast<int*>(counts), ncall, f, 0, mode, title, tag, 50, hdr);
+    file_close(f);
+    return dir.lines("w.txt");
+  }
+  void open(const std::string& text) {
+    dir.write("r.txt", text);
+    ASSERT_TRUE(file_open_read(f, dir.path("r.txt")));
+  }
+  int read(std::string_view mode, int capacity = 50) {
+    return trrw(id, iyr, n, vals.data(), nsamp.data(), ncall, f, 0, mode, title, "", capacity,
+                hdr);
+  }
+};
+
+std::string pad(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+TEST(DecadeGrid, FirstLineHoldsTheRestOfTheDecade) {
+  struct Case {
+    int year, k1;
+  } cases[] = {{1961, 9}, {1960, 10}, {1969, 1}, {0, 10}, {9, 1}, {-1, 1}, {-5, 5}, {-10, 10},
+               {-11, 1}, {-20, 10}, {-19, 9}, {-999, 9}, {-1000, 10}, {-1001, 1}, {-9999, 9}, {-10000, 10},
+               {-10005, 5}, {-12341, 1}};
+  for (const auto& c : cases) EXPECT_EQ(decade_k1(c.year), c.k1) << c.year;
+}
+
+TEST(TrrwWriteMw, LinesTerminatorAndTag) {
+  struct Case {
+    const char* why;
+    const char* id;
+    int year;
+    std::vector<float> vals;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"two values, terminator on the same line, nothing after it", "ABC1", 1961, {1.23f, 0.5f},
+       {"ABC1    1961  1230   500 -9999"}},
+      {"nine values fill the first line of 1961 without a tag", "X", 1961,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       {"X       1961  1000  2000  3000  4000  5000  6000  7000  8000  9000",
+        "X       1970 -9999"}},
+      {"ten values from 1960: a full line carries the tag in 75-80", "X", 1960,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+       {"X       1960  1000  2000  3000  4000  5000  6000  7000  8000  9000 10000  TAG123",
+        "X       1970 -9999"}},
+      {"nine values and the terminator are ten entries: tagged", "X", 1960,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       {"X       1960  1000  2000  3000  4000  5000  6000  7000  8000  9000 -9999  TAG123"}},
+      {"0.999 would read back as 999, the hundredths terminator: written 1000", "X", 1969,
+       {0.999f, 1.0f, 0.0005f}, {"X       1969  1000", "X       1970  1000     1 -9999"}},
+      {"-1001 (a7,i5), -1000 (a6,i6), -999 (a8,i4)", "MWK001", -1001, std::vector<float>(12, 0.5f),
+       {"MWK001 -1001   500",
+        "MWK001 -1000   500   500   500   500   500   500   500   500   500   500  TAG123",
+        "MWK001  -990   500 -9999"}},
+      {"years at or below -10000 take (a6,i6)", "LONGID99", -10003, {0.25f, 0.75f},
+       {"LONGID-10003   250   750 -9999"}},
+      {"-9999 to -1001 take (a7,i5); the identifier is cut to 7", "LONGID99", -5003, {0.1f},
+       {"LONGID9-5003   100 -9999"}},
+  };
+  for (const auto& c : cases) {
+    Io io;
+    EXPECT_EQ(io.write("mw", c.id, c.year, c.vals), c.want) << c.why;
+  }
+  Io io;
+  EXPECT_TRUE(io.write("mw", "X", 1961, {}).empty()) << "a count below 1 writes nothing";
+}
+
+TEST(TrrwWriteIw, FillSlotsCountsAndTheCrLayout) {
+  const std::string fill = "9990  0";
+  struct Case {
+    const char* why;
+    const char* mode;
+    int year;
+    std::vector<float> vals;
+    std::vector<int> counts;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"first slot from the year, fill before and after, no 999 rule, counts 1", "iw", 1963,
+       {1.0f, 0.999f}, {0},
+       {"ABC1  1963" + fill + fill + fill + "1000  1 999  1" + fill + fill + fill + fill + fill +
+        "  TAG123"}},
+      {"a last value in slot 10 is followed by a line of fill", "iw", 1968, {1.5f, 0.25f}, {7, 8},
+       {"ABC1  1968" + fill + fill + fill + fill + fill + fill + fill + fill + "1500  7 250  8" +
+            "  TAG123",
+        "ABC1  1970" + fill + fill + fill + fill + fill + fill + fill + fill + fill + fill +
+            "  TAG123"}},
+      {"cr: identifier line first, no trailing fill line", "cr", 1968, {1.5f, 0.25f}, {0},
+       {"ABC1  19681969",
+        "ABC1  1968" + fill + fill + fill + fill + fill + fill + fill + fill + "1500  1 250  1" +
+            "  TAG123"}},
+      {"cr with a year of -1000 or earlier: (a6,2i5); negative years: (a4,i6) and (a5,i5)", "cr",
+       -1001, {1, 1}, {0},
+       {"ABC1  -1001-1000",
+        "ABC1 -1001" + fill + fill + fill + fill + fill + fill + fill + fill + fill + "1000  1" +
+            "  TAG123",
+        "ABC1 -1000" + std::string("1000  1") + fill + fill + fill + fill + fill + fill + fill +
+            fill + fill + "  TAG123"}},
+  };
+  for (const auto& c : cases) {
+    Io io;
+    EXPECT_EQ(io.write(c.mode, "ABC1", c.year, c.vals, "TAG123", c.counts.data()), c.want)
+        << c.why;
+  }
+}
+
+TEST(TrrwReadMr, HundredthsThousandthsAndTheCallCounter) {
+  Io io;
+  io.open(
+      "TST001  1961   123   456   789   100   200   300   400   500   600\n"
+      "TST001  1970   700   999\n"
+      "TST002  1905   123    50 -9999\n");
+  EXPECT_EQ(io.read("mr"), trrw_ok);
+  EXPECT_EQ(io.id, "TST001  ");
+  EXPECT_EQ(io.iyr, 1961);
+  EXPECT_EQ(io.n, 10);
+  EXPECT_EQ(io.ncall, 1);
+  // 123 reads as 123 x 0.01 in single precision: 1.23 (the line's 999 ends the series).
+  EXPECT_EQ(io.vals[0], 123.0f * 0.01f);
+  EXPECT_FLOAT_EQ(io.vals[0], 1.23f);
+  EXPECT_EQ(io.vals[9], 700.0f * 0.01f);
+  EXPECT_EQ(io.hdr, (std::array<std::string, 3>{pad("", 100), pad("", 100), pad("", 100)}))
+      << "blanked at the first call";
+  EXPECT_EQ(io.read("mr"), trrw_ok);
+  EXPECT_EQ(io.id, "TST002  ");
+  EXPECT_EQ(io.iyr, 1905);
+  EXPECT_EQ(io.n, 2);
+  EXPECT_EQ(io.ncall, 2);
+  // With -9999 the hundredths are scaled by 0.1 afterwards: 123 reads as 0.123.
+  EXPECT_EQ(io.vals[0], (123.0f * 0.01f) * 0.1f);
+  EXPECT_FLOAT_EQ(io.vals[0], 0.123f);
+  EXPECT_FLOAT_EQ(io.vals[1], 0.05f);
+  EXPECT_EQ(io.read("mr"), trrw_ok);
+  EXPECT_EQ(io.n, -999);
+  EXPECT_EQ(io.ncall, -999);
+}
+
+TEST(TrrwReadMr, EveryYearLayoutReadsBackTheYearItWasWrittenWith) {
+  for (int year : {-1001, -1000, -999, -10002, -5003, -20000, -5, 0, 1961}) {
+    Io io;
+    std::vector<float> v(23);
+    for (int i = 0; i < 23; ++i) v[i] = 0.001f * static_cast<float>(100 + i);
+    io.write("mw", "MWK001", year, v);
+    ASSERT_TRUE(file_open_read(io.f, io.dir.path("w.txt")));
+    io.id = "stale id";
+    EXPECT_EQ(io.read("mr"), trrw_ok) << year;
+    EXPECT_EQ(io.iyr, year);
+    EXPECT_EQ(io.id.substr(0, 6), "MWK001") << year;
+    ASSERT_EQ(io.n, 23) << year;
+    for (int i = 0; i < 23; ++i) EXPECT_NEAR(io.vals[i], v[i], 1e-6f) << year << " " << i;
+  }
+}
+
+TEST(TrrwReadMr, HeaderLinesTitleAndSkippedLines) {
+  Io io;
+  io.open(
+      "Site header one\n"
+      "Site header two\n"
+      "\n"
+      "SPACE           \n"
+      "Site header three\n"
+      "Site header four\n"
+      "AB01    1990    10   999\n"
+      "Middle header\n"
+      "AB02    1990    20   999\n");
+  ConsoleCapture con("");
+  io.read("mr");
+  EXPECT_EQ(io.n, 1);
+  EXPECT_EQ(io.title, pad("Site header one", 100));
+  EXPECT_EQ(io.hdr[0], pad("Site header one", 100));
+  EXPECT_EQ(io.hdr[1], pad("Site header two", 100));
+  EXPECT_EQ(io.hdr[2], pad("Site header three", 100)) << "a blank year field is skipped";
+  EXPECT_EQ(con.lines(), (std::vector<std::string>{"", "title of data:", " Site header one",
+                                                    " Site header two", " Site header three",
+                                                    " Site header four"}));
+  // Later non-data lines replace the header lines and give the call its title.
+  io.read("mr");
+  EXPECT_EQ(io.n, 1);
+  EXPECT_EQ(io.title, pad("Middle header", 100));
+  EXPECT_EQ(io.hdr[0], pad("Middle header", 100));
+  EXPECT_EQ(io.hdr[1], pad("Site header two", 100));
+}
+
+TEST(TrrwReadMr, MoreThan25UnreadableLinesEndTheCallWithNoValue) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "not a data line\n";
+  Io io;
+  io.open(text + "AB01    1990    10   999\n");
+  ConsoleCapture con("");
+  EXPECT_EQ(io.read("mr"), trrw_ok);
+  EXPECT_EQ(io.n, 0);
+  EXPECT_EQ(io.ncall, 1);
+  EXPECT_EQ(con.lines().size(), 2u + 25u);
+}
+
+TEST(TrrwReadMr, ASeriesCutOffByTheEndOfTheFileIsDroppedButReported) {
+  Io io;
+  io.open("AB01    1990    10    20\n");
+  EXPECT_EQ(io.read("mr"), trrw_cut_off);
+  EXPECT_EQ(io.n, -999);
+  EXPECT_EQ(io.ncall, -999);
+  EXPECT_EQ(io.id, "AB01    ");
+  EXPECT_EQ(io.iyr, 1990);
+}
+
+TEST(TrrwReadMr, ValuesBeyondTheCapacityAreCountedNotStored) {
+  std::string text = "AB01    1990";
+  for (int i = 1; i <= 10; ++i) text += "    " + std::to_string(10 + i);
+  text += "\nAB01    2000    50    60   999\n";
+  Io io;
+  io.open(text);
+  io.read("mr", 7);
+  EXPECT_EQ(io.n, 12);
+  EXPECT_FLOAT_EQ(io.vals[6], 0.17f);
+  EXPECT_EQ(io.vals[7], -1.0f) << "nothing written past the capacity";
+}
+
+TEST(TrrwReadIr, SlotsFromTheYearCountsAndTheNoCountMarker) {
+  const std::string fill = "9990  0";
+  const std::string text = "REAMSS1814" + fill + fill + fill + fill +
+                           "1055  1 661  1 849  2 942  3 748  31142  4\n" +
+                           "REAMSS18201164  51088  5 787  5" + fill + fill + fill + fill + fill +
+                           fill + fill + "\n";
+  Io io;
+  io.open(text);
+  io.read("ir");
+  EXPECT_EQ(io.id, "REAMSS  ");
+  EXPECT_EQ(io.iyr, 1814);
+  ASSERT_EQ(io.n, 9);
+  EXPECT_EQ(io.vals[0], 1055.0f * 0.001f);
+  EXPECT_EQ(io.vals[8], 787.0f * 0.001f);
+  EXPECT_EQ(io.nsamp[0], 1);
+  EXPECT_EQ(io.nsamp[5], 4);
+  EXPECT_EQ(io.nsamp[8], 5);
+
+  Io quiet;
+  quiet.open(text);
+  quiet.id = "******  ";
+  quiet.read("ir");
+  EXPECT_EQ(quiet.n, 9);
+  EXPECT_EQ(quiet.nsamp[0], -1) << "\"******\" passed in: no counts stored";
+}
+
+TEST(TrrwReadIr, AFirstLineDatedAtItsDecadeStartWithLaterValuesIsEmpty) {
+  const std::string fill = "9990  0";
+  Io io;
+  io.open("ABC   1810" + fill + fill + fill + fill + " 500  1 500  1 500  1 500  1 500  1" +
+          " 500  1\n");
+  io.read("ir");
+  EXPECT_EQ(io.n, 0);
+  EXPECT_EQ(io.iyr, 1810);
+  EXPECT_NE(io.ncall, -999);
+}
+
+TEST(TrrwReadIr, NegativeYearLayouts) {
+  for (int year : {-1001, -1000, -999, -10003, -4321}) {
+    Io io;
+    io.write("iw", "ABCDEF", year, {0.5f, 1.5f, 2.5f});
+    ASSERT_TRUE(file_open_read(io.f, io.dir.path("w.txt")));
+    io.read("ir");
+    EXPECT_EQ(io.iyr, year);
+    ASSERT_EQ(io.n, 3) << year;
+    EXPECT_FLOAT_EQ(io.vals[2], 2.5f);
+  }
+}
+
+// Announcing line: "#" in column 80; control line: count in 3-10, first year
+// in 13-20, the record format in 23-30.
+std::string announce(const std::string& name) { return pad(name, 79) + "#\n"; }
+std::string control(const char* lead, int n, int year, const char* fmt) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s%8d  %8d  %s\n", lead, n, year, fmt);
+  return buf;
+}
+
+TEST(Datar, BlockWithItsOwnCountYearAndFormat) {
+  Io io;
+  io.open(announce("BLOCK001 a series in its own format") +
+          control("n ", 5, 1950, "(5f6.2)") +
+          "  1.23  4.56  7.89  0.12  3.45\n"
+          "AB01    1990    10   999\n");
+  EXPECT_EQ(io.read("mr"), trrw_ok);
+  EXPECT_EQ(io.id, "BLOCK001");
+  EXPECT_EQ(io.iyr, 1950);
+  ASSERT_EQ(io.n, 5);
+  EXPECT_EQ(io.vals[0], 1.23f) << "final units, no scaling";
+  EXPECT_EQ(io.vals[4], 3.45f);
+  EXPECT_EQ(io.read("mr"), trrw_ok);
+  EXPECT_EQ(io.id, "AB01    ");
+}
+
+TEST(Datar, AControlLineNotStartingWithNAndTwoBlanksIsTheNameLine) {
+  Io io;
+  io.open(announce("BLOCK001") + control("xx", 2, 1950, "(2f5.1)") + " 12.5  3.0\n");
+  io.read("mr");
+  EXPECT_EQ(io.id, "xx      ");
+  EXPECT_EQ(io.n, 2);
+  EXPECT_EQ(io.vals[1], 3.0f);
+}
+
+TEST(Datar, AHashAfterTheFirstValueIsAnOrdinaryLine) {
+  Io io;
+  io.open("AB01    1985    10    20    30    40    50\n" +
+          pad("AB01    1990    60   999", 79) + "#\n");
+  io.read("mr");
+  EXPECT_EQ(io.n, 6);
+}
+
+TEST(Datar, UnreadableValuesAreReported) {
+  struct Case {
+    const char* fmt;
+    std::string values;
+    const char* line;
+  } cases[] = {
+      {"(3f6.2)", "  1.23  abcd  7.89\n", ">> sbr datar:  error reading data"},
+      {"(f6.2)", "  1.23\n  4.56\n", ">> sbr datar:  unexpected end reading data"},
+  };
+  for (const auto& c : cases) {
+    Io io;
+    io.open(announce("BLOCK001") + control("n ", 3, 1950, c.fmt) + c.values);
+    ConsoleCapture con("");
+    EXPECT_EQ(io.read("mr"), trrw_block_unread);
+    EXPECT_EQ(io.n, 3) << "the count of the control line stays";
+    EXPECT_EQ(con.lines(), std::vector<std::string>{c.line});
+  }
+  Io big;
+  big.open(announce("BLOCK001") + control("n ", 60, 1950, "(3f6.2)"));
+  EXPECT_EQ(big.read("mr"), trrw_block_unread) << "more values than the capacity";
+  EXPECT_EQ(big.n, 60);
+}
+
+}  // namespace
