@@ -18,3 +18,9 @@ inline constexpr int rchist_col(int p, int c) { return 2 * (p - 1) + c; }
 // (the caller passes 100). All arguments are inputs.
 void plt4(int ld, int idum, const Matrix<float>& rchist, int nage, int ncurv, int imin,
           float rmiss);
+
+// The y range of plt4 and plt5 (out): every value of entries 1..ncurv that is
+// not rmiss can raise ymax, one that is neither rmiss nor 0.0 can lower ymin;
+// made drawable (no values: 0 to 1).
+void rchist_range(const Matrix<float>& rchist, int ncurv, float rmiss, double& ymin,
+                  double& ymax);

@@ -1,0 +1,145 @@
+// Drawing cycle, plot options menu and the shared text and range helpers.
+#include "plots/plotmenu.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "plots/plotlib.h"
+#include "series/stringclean.h"
+#include "tarvenhold_config.h"
+
+namespace {
+std::string screen_device = TARVENHOLD_SCREEN_DEVICE;
+
+// The file device of every save.
+constexpr std::string_view save_device = "psc";
+
+// Show the menu and read the answer (first character, blank for RETURN).
+char plot_menu(bool nomore) {
+  con_line("");
+  con_line(" |************* plot options menu ***************|");
+  con_line(" |-----------------------------------------------|");
+  if (nomore)
+    con_line(" | [s]ave  [c]ontinue  [r]eplot  [n]o more plots |");
+  else
+    con_line(" |       [s]ave   <[c]ontinue>   [r]eplot        |");
+  con_line(" |_______________________________________________|");
+  con_line("");
+  con_prompt(" enter option number > ");
+  std::string ans = con_read();
+  return ans.empty() ? ' ' : ans[0];
+}
+
+// A save into a file that cannot be created would end the run inside the
+// library: try to create it first.
+bool can_create(std::string_view fnam) {
+  TextFile f;
+  if (!file_open_write(f, fnam)) return false;
+  file_close(f);
+  return true;
+}
+}  // namespace
+
+const std::string& plot_screen_device() { return screen_device; }
+void plot_set_screen_device(std::string_view dev) { screen_device = dev; }
+
+bool plot_open(bool screen, std::string_view fnam) {
+  PlotLib& pl = plotlib();
+  if (screen) {
+    // The null device draws nothing and needs no display.
+    bool ok = screen_device == "null" ||
+              (pl.has_device(screen_device) && pl.has_display());
+    if (!ok) {
+      con_line(" Graph not shown: the screen device " + screen_device + " cannot open");
+      return false;
+    }
+    pl.sdev(screen_device);
+  } else {
+    if (!pl.has_device(save_device)) {
+      con_line(" Graph not saved: no colour PostScript device");
+      return false;
+    }
+    pl.sdev(save_device);
+    pl.sfnam(fnam);
+  }
+  pl.scol0(0, 255, 255, 255);
+  pl.scol0(15, 0, 0, 0);
+  pl.scolbg(255, 255, 255);
+  con_flush();
+  pl.init();
+  return true;
+}
+
+char plot_cycle(std::string_view savename, bool nomore, const std::function<void()>& draw) {
+  auto drawing = [&](bool screen) {
+    if (!plot_open(screen, savename)) return;
+    draw();
+    plotlib().end();
+  };
+  drawing(true);
+  for (;;) {
+    char ans = plot_menu(nomore);
+    if (ans == 's' || ans == 'S') {
+      if (!can_create(savename)) {
+        con_line(" Graph not saved: cannot create the file " + std::string(savename));
+        continue;
+      }
+      drawing(false);
+    } else if (ans == 'r' || ans == 'R') {
+      drawing(true);
+    } else {
+      return ans;
+    }
+  }
+}
+
+std::string plot_text(std::string_view text, std::size_t len) {
+  text = text.substr(0, std::min(len, text.size()));
+  std::size_t last = text.find_last_not_of(' ');
+  text = last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '#') out += '#';
+  }
+  return out;
+}
+
+std::string plot_title_file(std::string_view ptitle) {
+  constexpr int len = 60;
+  std::string name(ptitle.substr(0, std::min<std::size_t>(len, ptitle.size())));
+  name.resize(len, ' ');
+  stringclean(name, len);
+  // ".ps" at the first blank; a title of more than 57 non-blank characters
+  // is cut so that the name stays within 60 characters.
+  std::size_t at = std::min<std::size_t>(name.find(' '), len - 3);
+  name.replace(at, 3, ".ps");
+  return name.substr(0, name.find_last_not_of(' ') + 1);
+}
+
+void plot_series_frame(double xmin, double xmax, double ymin, double ymax,
+                       const std::string& xlab, const std::string& ylab,
+                       const std::string& ptitle) {
+  PlotLib& pl = plotlib();
+  pl.col0(15);
+  pl.width(1);
+  pl.ssub(1, 1);
+  pl.env(xmin, xmax, ymin, ymax, 0, 0);
+  pl.font(1);
+  pl.lab(xlab, ylab, " ");
+  pl.mtex("b", -35.5, 0.5, 0.5, ptitle);
+  pl.lsty(1);
+}
+
+void plot_bounds(double& lo, double& hi, bool any) {
+  if (!any || !std::isfinite(lo) || !std::isfinite(hi)) {
+    lo = 0.0;
+    hi = 1.0;
+  } else if (lo == hi) {
+    double w = std::max(1.0, 1e-4 * std::fabs(lo));
+    lo -= w;
+    hi += w;
+  }
+}

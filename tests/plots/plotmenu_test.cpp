@@ -1,0 +1,187 @@
+// The drawing cycle, the plot options menu and the shared text helpers.
+#include "plots/plotmenu.h"
+
+#include <cmath>
+
+#include "tests/plots/plottest.h"
+
+namespace {
+
+using MenuTest = PlotTest;
+
+// A drawing of the cycle: one library call of the routine's own.
+void draw_one() { plotlib().col0(15); }
+
+struct MenuCase {
+  const char* typed;
+  std::vector<std::string> devices;  // one per drawing, in order
+  char returned;
+  const char* why;
+};
+
+TEST_F(MenuTest, AnswersDrawSaveAndReturnAsTyped) {
+  const MenuCase cases[] = {
+      {"\n", {"null"}, ' ', "RETURN continues at once"},
+      {"c\n", {"null"}, 'c', "c continues"},
+      {"x\n", {"null"}, 'x', "any other text continues"},
+      {"y\n", {"null"}, 'y', "y is not a menu letter"},
+      {"n\n", {"null"}, 'n', "n only counts in the per-series view"},
+      {"S\nc\n", {"null", "psc"}, 'c', "S saves, then the menu again"},
+      {"s\ns\nr\n\n", {"null", "psc", "psc", "null"}, ' ',
+       "a second s rewrites the file without a screen drawing; r brings the screen back"},
+      {"R\nr\nC\n", {"null", "null", "null"}, 'C', "r redraws on the screen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    rec.calls.clear();
+    answers(c.typed);
+    EXPECT_EQ(plot_cycle("g.ps", false, draw_one), c.returned);
+    EXPECT_EQ(devices(), c.devices);
+    EXPECT_EQ(rec.count("init"), int(c.devices.size()));
+    EXPECT_EQ(rec.count("end"), int(c.devices.size()));
+    // Every save names its file; screen drawings name none.
+    int saves = 0;
+    for (const auto& d : c.devices) saves += d == "psc";
+    EXPECT_EQ(rec.count("sfnam"), saves);
+    for (const auto& f : rec.of("sfnam")) EXPECT_EQ(f.s[0], "g.ps");
+  }
+}
+
+TEST_F(MenuTest, NoMorePlotsAnswerEndsTheMenuOfThePerSeriesView) {
+  answers("N\n");
+  EXPECT_EQ(plot_cycle("fig1", true, draw_one), 'N');
+  EXPECT_NE(console().find(" | [s]ave  [c]ontinue  [r]eplot  [n]o more plots |\n"),
+            std::string::npos);
+}
+
+TEST_F(MenuTest, MenuLinesAndPrompt) {
+  answers("\n");
+  plot_cycle("g.ps", false, draw_one);
+  EXPECT_EQ(console(),
+            "\n"
+            " |************* plot options menu ***************|\n"
+            " |-----------------------------------------------|\n"
+            " |       [s]ave   <[c]ontinue>   [r]eplot        |\n"
+            " |_______________________________________________|\n"
+            "\n"
+            " enter option number > ");
+}
+
+// The library's end forgets device, file name and colours: every drawing
+// gives them again before its init.
+TEST_F(MenuTest, DeviceFileAndColoursBeforeEveryInit) {
+  answers("s\nr\n\n");
+  plot_cycle("g.ps", false, draw_one);
+  EXPECT_EQ(rec.names(),
+            "sdev scol0 scol0 scolbg init col0 end "
+            "sdev sfnam scol0 scol0 scolbg init col0 end "
+            "sdev scol0 scol0 scolbg init col0 end");
+  for (const auto& c : rec.of("scol0")) {
+    if (c.a[0] == 0) EXPECT_EQ(c.a, (std::vector<double>{0, 255, 255, 255}));
+    else EXPECT_EQ(c.a, (std::vector<double>{15, 0, 0, 0}));
+  }
+  for (const auto& c : rec.of("scolbg")) EXPECT_EQ(c.a, (std::vector<double>{255, 255, 255}));
+  EXPECT_TRUE(scratch.exists("g.ps"));
+}
+
+// Without a display the screen drawing is skipped with one line; the menu
+// follows as usual and a save still works.
+TEST_F(MenuTest, NoDisplaySkipsTheScreenDrawingButNotTheMenu) {
+  plot_set_screen_device("xcairo");
+  rec.display = false;
+  answers("s\nr\n\n");
+  plot_cycle("g.ps", false, draw_one);
+  EXPECT_EQ(devices(), (std::vector<std::string>{"psc"}));
+  const std::string line = " Graph not shown: the screen device xcairo cannot open\n";
+  std::string con = console();
+  EXPECT_EQ(con.find(line), 0u) << con;
+  EXPECT_NE(con.find(line, 1), std::string::npos) << "r tries the screen again";
+  EXPECT_NE(con.find("plot options menu"), std::string::npos);
+}
+
+// An unknown device would make the library ask for one on standard input.
+TEST_F(MenuTest, UnknownScreenDeviceIsNeverGivenToTheLibrary) {
+  plot_set_screen_device("nosuchdevice");
+  answers("\n");
+  plot_cycle("g.ps", false, draw_one);
+  EXPECT_EQ(rec.count("sdev"), 0);
+  EXPECT_EQ(rec.count("init"), 0);
+}
+
+// A save into a file that cannot be created would end the run inside the
+// library: one line, nothing drawn, the menu again.
+TEST_F(MenuTest, SaveThatCannotCreateItsFileShowsTheMenuAgain) {
+  answers("s\n\n");
+  EXPECT_EQ(plot_cycle("no/such/folder/g.ps", false, draw_one), ' ');
+  EXPECT_EQ(devices(), (std::vector<std::string>{"null"}));
+  std::string con = console();
+  EXPECT_NE(con.find(" Graph not saved: cannot create the file no/such/folder/g.ps\n"),
+            std::string::npos);
+  // The menu is shown twice: after the drawing and after the failed save.
+  EXPECT_NE(con.find("plot options menu", con.find("cannot create")), std::string::npos);
+}
+
+TEST(PlotText, CutTrimmedAndEscaped) {
+  struct Case {
+    const char* text;
+    std::size_t len;
+    const char* sent;
+    const char* why;
+  } cases[] = {
+      {"Years               ", 20, "Years", "trailing blanks dropped"},
+      {"   Mean ABS Diff Test", 36, "   Mean ABS Diff Test", "leading blanks kept"},
+      {"Iteration #    7", 16, "Iteration ##    7", "'#' shows as '#'"},
+      {"abcdefgh", 3, "abc", "seen through its fixed length"},
+      {"ab    cd", 4, "ab", "blanks before the cut are trailing"},
+      {"     ", 36, "", "a blank text sends nothing"},
+      {"", 20, "", "an empty text"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plot_text(c.text, c.len), c.sent) << c.why;
+}
+
+TEST(PlotTitleFile, BlanksRemovedThenPs) {
+  const std::string n57(57, 'a'), n60(60, 'b');
+  struct Case {
+    std::string title;
+    std::string name;
+    const char* why;
+  } cases[] = {
+      {"Mean Segment Length And Mean Tree Age", "MeanSegmentLengthAndMeanTreeAge.ps",
+       "blanks removed, closed up"},
+      {"", ".ps", "a blank title"},
+      {std::string(60, ' '), ".ps", "an all-blank title"},
+      {n57, n57 + ".ps", "57 non-blank characters fill the 60"},
+      {n60, std::string(57, 'b') + ".ps", "longer names are cut to stay within 60"},
+      {std::string(50, ' ') + "tail of title", "tailofti.ps", "only the first 60 characters count"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(plot_title_file(c.title), c.name) << c.why;
+    EXPECT_LE(plot_title_file(c.title).size(), 60u);
+  }
+}
+
+TEST(PlotBounds, EveryRangeDrawable) {
+  struct Case {
+    double lo, hi;
+    bool any;
+    double lo2, hi2;
+    const char* why;
+  } cases[] = {
+      {0.2, 0.9, true, 0.2, 0.9, "an ordinary range is kept"},
+      {1950, 1950, true, 1949, 1951, "one year: widened by at least 1"},
+      {100, 100, true, 99, 101, "zero width: widened by 1"},
+      {1e9, 1e9, true, 1e9 - 1e5, 1e9 + 1e5, "a large value: by a ten-thousandth of it"},
+      {0, 0, true, -1, 1, "zero width at zero"},
+      {9999, -9999, false, 0, 1, "no values: a fixed range"},
+      {-INFINITY, 2, true, 0, 1, "a non-finite bound"},
+      {NAN, NAN, true, 0, 1, "not a number"},
+  };
+  for (const auto& c : cases) {
+    double lo = c.lo, hi = c.hi;
+    plot_bounds(lo, hi, c.any);
+    EXPECT_EQ(lo, c.lo2) << c.why;
+    EXPECT_EQ(hi, c.hi2) << c.why;
+  }
+}
+
+}  // namespace
