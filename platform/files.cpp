@@ -59,14 +59,14 @@ int file_read_line(TextFile& f, std::string& line) {
   line.clear();
   if (!f.fp) return -1;
   long pos = std::ftell(f.fp);
-  int c = std::getc(f.fp);
+  int c = getc_unlocked(f.fp);
   if (c == EOF) {
     f.at_end = true;
     return -1;
   }
   while (c != EOF && c != '\n') {
     line.push_back(static_cast<char>(c));
-    c = std::getc(f.fp);
+    c = getc_unlocked(f.fp);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   f.prev_pos = pos;
@@ -81,9 +81,34 @@ void file_write_line(TextFile& f, std::string_view text) {
 }
 
 void file_backspace(TextFile& f) {
-  if (!f.fp || f.at_end || f.prev_pos < 0) return;
-  std::fseek(f.fp, f.prev_pos, SEEK_SET);
-  f.prev_pos = -1;
+  if (!f.fp || f.at_end) return;
+  if (f.prev_pos >= 0) {  // the usual case: back over the line just read
+    std::fseek(f.fp, f.prev_pos, SEEK_SET);
+    f.prev_pos = -1;
+    return;
+  }
+  // A second step back: find the start of the line before the position by
+  // scanning backwards (past the line end of the previous line first).
+  long pos = std::ftell(f.fp);
+  if (pos <= 0) return;
+  long p = pos - 1;  // the '\n' that ends the previous line (or its last byte)
+  char buf[512];
+  long start = 0;
+  bool found = false;
+  while (p > 0 && !found) {
+    long from = p - static_cast<long>(sizeof buf) < 0 ? 0 : p - static_cast<long>(sizeof buf);
+    long n = p - from;
+    std::fseek(f.fp, from, SEEK_SET);
+    if (std::fread(buf, 1, static_cast<size_t>(n), f.fp) != static_cast<size_t>(n)) break;
+    for (long q = n - 1; q >= 0; --q)
+      if (buf[q] == '\n') {
+        start = from + q + 1;
+        found = true;
+        break;
+      }
+    p = from;
+  }
+  std::fseek(f.fp, start, SEEK_SET);
 }
 
 void file_rewind(TextFile& f) {

@@ -14,6 +14,9 @@ struct TextFile final : RecordSource {
   bool at_end = false;    // last read met the end of the file
   long prev_pos = -1;     // start of the line last read, for file_backspace
   bool next(std::string& rec) override;  // RecordSource: file_read_line == 0
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;  // one owner of the open file
+  TextFile& operator=(const TextFile&) = delete;
   ~TextFile() override;
 };
 
@@ -31,8 +34,8 @@ bool file_delete(std::string_view name);
 int file_read_line(TextFile& f, std::string& line);
 // Write text followed by a line end.
 void file_write_line(TextFile& f, std::string_view text);
-// Step back over the line last read. After an end of file the file stays at
-// its end, so the next read gives the end again.
+// Step back over the line last read (again: over the line before it). After an
+// end of file the file stays at its end, so the next read gives the end again.
 void file_backspace(TextFile& f);
 void file_rewind(TextFile& f);
 void file_close(TextFile& f);

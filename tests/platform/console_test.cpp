@@ -1,0 +1,77 @@
+// Console: lines, prompts, typed lines, pause, stop and the end of console
+// input, through a redirected console.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "tests/testkit/testkit.h"
+
+namespace {
+// Redirects the console for one test and restores it afterwards.
+struct Redirect {
+  std::istringstream in;
+  std::ostringstream out;
+  explicit Redirect(const std::string& typed) : in(typed) { con_redirect(&in, &out); }
+  ~Redirect() { con_redirect(nullptr, nullptr); }
+};
+}  // namespace
+
+TEST(Console, LinesPromptsAndTypedLines) {
+  Redirect r("first\r\nsecond\n\nlast");
+  con_line(" hello");
+  con_prompt(" Answer: ");
+  EXPECT_EQ(con_read(), "first") << "CR dropped";
+  EXPECT_EQ(con_read(), "second");
+  EXPECT_EQ(con_read(), "") << "an empty line is an answer";
+  EXPECT_EQ(con_read(), "last") << "a last line without a line end";
+  con_write("(i3,a)", {5, "x"});
+  EXPECT_EQ(r.out.str(), " hello\n Answer:   5x\n");
+}
+
+TEST(Console, EndOfInputStopsWithStatusOne) {
+  Redirect r("");
+  try {
+    con_read();
+    FAIL() << "no stop";
+  } catch (const RunStop& s) {
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.text, " End of console input");
+  }
+}
+
+TEST(Console, PauseWaitsForALine) {
+  Redirect r("\n");
+  con_pause(" Press RETURN");
+  EXPECT_EQ(r.out.str(), " Press RETURN\n");
+  EXPECT_THROW(con_pause(" again"), RunStop) << "end of input during a pause";
+}
+
+TEST(Console, StopClosesFiles) {
+  testkit::Scratch s;
+  Redirect r("");
+  TextFile f;
+  ASSERT_TRUE(file_open_write(f, s.path("o.txt")));
+  file_write_line(f, "x");
+  try {
+    stop(" bye", 0);
+  } catch (const RunStop& st) {
+    EXPECT_EQ(st.status, 0);
+    EXPECT_EQ(st.text, " bye");
+  }
+  EXPECT_FALSE(file_is_open(f));
+  EXPECT_EQ(s.read("o.txt"), "x\n");
+}
+
+TEST(Console, ConsoleAsARecordSource) {
+  Redirect r("  \n 3, 4.5\n");
+  ConsoleSource con;
+  int a = 0;
+  float b = 0;
+  ASSERT_EQ(free_read(con, {FRef(a), FRef(b)}), fmt_ok) << "the blank line is passed over";
+  EXPECT_EQ(a, 3);
+  EXPECT_FLOAT_EQ(b, 4.5f);
+  EXPECT_THROW(free_read(con, {FRef(a)}), RunStop);
+}

@@ -1,0 +1,136 @@
+// Text files: CR LF line ends, step back, rewind, delete, existence, and the
+// formatted write of records to a file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/files.h"
+#include "tests/testkit/testkit.h"
+
+TEST(Files, LinesDropOneTrailingCR) {
+  testkit::Scratch s;
+  s.write("a.txt", "one\r\ntwo\r\r\nthree\nlast");
+  TextFile f;
+  ASSERT_TRUE(file_open_read(f, s.path("a.txt")));
+  std::string line;
+  const char* want[] = {"one", "two\r", "three", "last"};  // only one CR is dropped
+  for (const char* w : want) {
+    ASSERT_EQ(file_read_line(f, line), 0);
+    EXPECT_EQ(line, w);
+  }
+  EXPECT_EQ(file_read_line(f, line), -1) << "end of file";
+  EXPECT_EQ(line, "");
+}
+
+TEST(Files, BackspaceAfterEndStaysAtEnd) {
+  testkit::Scratch s;
+  s.write("a.txt", "1\n2\n");
+  TextFile f;
+  ASSERT_TRUE(file_open_read(f, s.path("a.txt")));
+  std::string line;
+  ASSERT_EQ(file_read_line(f, line), 0);
+  ASSERT_EQ(file_read_line(f, line), 0);
+  EXPECT_EQ(file_read_line(f, line), -1);
+  file_backspace(f);
+  EXPECT_EQ(file_read_line(f, line), -1) << "the next read gives the end again";
+}
+
+TEST(Files, BackspaceRereadsTheLine) {
+  testkit::Scratch s;
+  s.write("a.txt", "first\r\nsecond\r\nthird");
+  TextFile f;
+  ASSERT_TRUE(file_open_read(f, s.path("a.txt")));
+  std::string line;
+  file_backspace(f);  // at the start: nothing to step over
+  file_read_line(f, line);
+  EXPECT_EQ(line, "first");
+  file_read_line(f, line);
+  file_backspace(f);
+  file_read_line(f, line);
+  EXPECT_EQ(line, "second") << "one step back";
+  file_backspace(f);
+  file_backspace(f);
+  file_read_line(f, line);
+  EXPECT_EQ(line, "first") << "two steps back";
+  file_read_line(f, line);
+  file_read_line(f, line);
+  EXPECT_EQ(line, "third");
+  file_backspace(f);
+  file_read_line(f, line);
+  EXPECT_EQ(line, "third") << "a last line without a line end";
+}
+
+TEST(Files, RewindStartsAgain) {
+  testkit::Scratch s;
+  s.write("a.txt", "x\ny\n");
+  TextFile f;
+  ASSERT_TRUE(file_open_read(f, s.path("a.txt")));
+  std::string line;
+  while (file_read_line(f, line) == 0) {
+  }
+  file_rewind(f);
+  ASSERT_EQ(file_read_line(f, line), 0);
+  EXPECT_EQ(line, "x");
+}
+
+TEST(Files, ExistsDeleteWriteReplace) {
+  testkit::Scratch s;
+  std::string p = s.path("out.txt");
+  EXPECT_FALSE(file_exists(p));
+  TextFile r;
+  EXPECT_FALSE(file_open_read(r, p)) << "missing file";
+  EXPECT_FALSE(file_open_read(r, s.dir)) << "a folder is not a file";
+  EXPECT_FALSE(file_exists(s.dir));
+  {
+    TextFile w;
+    ASSERT_TRUE(file_open_write(w, p));
+    file_write_line(w, "old content that is long");
+    file_close(w);
+  }
+  EXPECT_TRUE(file_exists(p));
+  {
+    TextFile w;
+    ASSERT_TRUE(file_open_write(w, p));
+    file_write_line(w, "new");
+    file_write(w, "(i3,f6.2/a)", {7, 1.5f, "z"});
+  }  // the destructor closes
+  EXPECT_EQ(s.read("out.txt"), "new\n  7  1.50\nz\n") << "writing replaces the file";
+  {
+    TextFile a;
+    ASSERT_TRUE(file_open_append(a, p));
+    file_write_line(a, "more");
+  }
+  EXPECT_EQ(s.read("out.txt"), "new\n  7  1.50\nz\nmore\n");
+  EXPECT_TRUE(file_delete(p));
+  EXPECT_FALSE(file_exists(p));
+  EXPECT_FALSE(file_delete(p));
+}
+
+TEST(Files, CloseAllClosesEveryOpenFile) {
+  testkit::Scratch s;
+  TextFile a, b;
+  ASSERT_TRUE(file_open_write(a, s.path("a.txt")));
+  ASSERT_TRUE(file_open_write(b, s.path("b.txt")));
+  file_write_line(a, "kept");
+  file_close_all();
+  EXPECT_FALSE(file_is_open(a));
+  EXPECT_FALSE(file_is_open(b));
+  EXPECT_EQ(s.read("a.txt"), "kept\n") << "buffered text reaches the file";
+}
+
+TEST(Files, FormattedReadsFromAFile) {
+  testkit::Scratch s;
+  s.write("d.txt", "ABC01   1850   100   200\r\n\r\n 1 2\r\n");
+  TextFile f;
+  ASSERT_TRUE(file_open_read(f, s.path("d.txt")));
+  std::string id;
+  int y = 0, a = 0, b = 0;
+  ASSERT_EQ(fmt_read("(a8,i4,10i6)", f, {FRef(id, 8), FRef(y), FRef(a), FRef(b)}), fmt_ok);
+  EXPECT_EQ(id, "ABC01   ");
+  EXPECT_EQ(y, 1850);
+  EXPECT_EQ(b, 200);
+  ASSERT_EQ(free_read(f, {FRef(a), FRef(b)}), fmt_ok) << "blank line passed over";
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(free_read(f, {FRef(a)}), fmt_end);
+}
