@@ -88,7 +88,7 @@ void curvefits(const float* y, float* curv, int /*iyr1*/, int nlong, int n, std:
       line_or_mean(y, curv, nlong, n, serid, iopt, 3, slope);
       return;
     }
-    for (int i = 0; i < nlong; ++i) {
+    for (int i = 0; i < (nlong > n ? nlong : n); ++i) {
       xpos[i] = static_cast<float>(i + 1);
       wts[i] = 1.0f;
     }

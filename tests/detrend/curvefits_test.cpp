@@ -265,3 +265,21 @@ TEST(Curvefits, EmptySeriesStops) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Curvefits, SeriesBeyondTheCapacityStops) {
+  std::vector<float> y(maxyrs + 1, 1.0f), curv(maxyrs + 1);
+  int iopt = 6;
+  ConsoleCapture con;
+  try {
+    curvefits(y.data(), curv.data(), 1, maxyrs + 1, maxyrs + 1, "F003A   ", iopt, 0, maxyrs, maxser,
+              50, 0);
+    FAIL() << "no stop";
+  } catch (const RunStop& s) {
+    EXPECT_EQ(s.status, 1);
+  }
+  EXPECT_TRUE(con.has("series too long"));
+}
+
+}  // namespace
