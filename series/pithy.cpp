@@ -95,7 +95,6 @@ Attempt read_offsets(int maxser, int* pithoff, int& usepith, const std::string& 
       why = "it puts the series' last ring beyond the oldest biological age";
     if (why) {
       file_close(f);
-      reset(maxser, pithoff, usepith);
       con_line(" Pith offset record " + std::to_string(i) + " (" + std::to_string(v) +
                ") refused: " + why);
       return Attempt::refused;
@@ -164,7 +163,6 @@ void pithy(int maxser, int unit, int* pithoff, int& usepith, const std::string& 
         fmt = trimmed(fixed(con_read(), 40));
         std::string msg;
         if (!fmt_valid(fmt, &msg)) {
-          reset(maxser, pithoff, usepith);
           con_line(" The format " + fmt + " cannot be used: " + msg);
           read_error(name);
           continue;
@@ -176,10 +174,8 @@ void pithy(int maxser, int unit, int* pithoff, int& usepith, const std::string& 
         continue;
       }
       got = read_offsets(maxser, pithoff, usepith, name, fmt, nskip, iyrtab, nser);
-      if (got == Attempt::read_error) {
-        reset(maxser, pithoff, usepith);
-        read_error(name);
-      }
+      if (got != Attempt::done) reset(maxser, pithoff, usepith);  // a failed attempt leaves nothing
+      if (got == Attempt::read_error) read_error(name);
     }
     if (got == Attempt::done) return;
   }
