@@ -1,0 +1,176 @@
+#include "series/loaddat.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/constants.h"
+#include "common/rundata.h"
+#include "platform/console.h"
+#include "platform/format.h"
+#include "platform/record.h"
+#include "series/dathlp.h"
+#include "series/trrw.h"
+
+namespace {
+
+// A whole number read free-form from the console; false when the answer is
+// not a number.
+bool read_console_int(int& v) {
+  ConsoleSource con;
+  return free_read(con, {FRef(v)}) == fmt_ok;
+}
+
+void put_placeholders(std::array<std::string, 3>& hdrtxt) {
+  static const char* const text[3] = {"1st itrdb line missing", "2nd itrdb line missing",
+                                      "3rd itrdb line missing"};
+  for (int i = 0; i < 3; ++i) {
+    if (hdrtxt[i].compare(0, 6, "      ") != 0) continue;
+    hdrtxt[i].replace(0, 22, text[i]);
+    hdrtxt[i].replace(58, 22, text[i]);
+  }
+}
+
+void fatal_read_error() {
+  con_line("");
+  con_line("WARNING: Fatal error reading data from input file.");
+  con_line("         Suggest checking file format and/or file type");
+  con_line("         Unix/Dos/Mac?");
+  con_pause(" Hit Return to Continue");
+}
+
+// Layouts 1 and 2: series after series through trrw until the end of the file.
+// Returns the load status; nser counts the series copied whole.
+int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
+                 std::string* serid, TextFile& datfile, int& nser,
+                 std::array<std::string, 3>& hdrtxt) {
+  static std::array<float, ::maxyrs> vals;
+  static std::array<int, ::maxyrs> nsamp;
+  const int cap = std::min(maxyrs, ::maxyrs);
+  std::string id(8, ' '), title(100, ' ');
+  int iyr = 0, n = 0, ncall = 0, ify = 9999, ily = -9999;
+  nser = 0;
+  for (;;) {
+    const int st = trrw(id, iyr, n, vals.data(), nsamp.data(), ncall, datfile, 0,
+                        ring ? "mr" : "ir", title, "", cap, hdrtxt);
+    if (ring) put_placeholders(hdrtxt);
+    if (ncall == -999) {
+      if (st == trrw_cut_off)
+        con_line(" WARNING: series " + id +
+                 " ends without its end marker at the end of the file and was dropped");
+      break;
+    }
+    if (n > cap) {
+      con_line(" Series " + id + " has more than " + std::to_string(cap) +
+               " values (the limit of years per series): load refused");
+      return 1;
+    }
+    if (n <= 0 || st == trrw_block_unread) {
+      fatal_read_error();
+      return 1;
+    }
+    if (nser + 1 > maxser - 1) {
+      con_line(" Series " + id + " would be series " + std::to_string(nser + 1) + ", more than " +
+               std::to_string(maxser - 1) + " (the limit of series): load refused");
+      return 1;
+    }
+    ++nser;
+    reset_column(rwmat, nser);
+    std::copy(vals.begin(), vals.begin() + n, rwmat.col(nser));
+    iyrtab(nser, 1) = iyr;
+    iyrtab(nser, 2) = iyr + n - 1;
+    iyrtab(nser, 3) = n;
+    serid[nser - 1] = id;
+    ify = std::min(ify, iyr);
+    ily = std::max(ily, iyr + n - 1);
+  }
+  iyrtab(nser + 1, 1) = ify;
+  iyrtab(nser + 1, 2) = ily;
+  iyrtab(nser + 1, 3) = ily - ify + 1;
+  return 0;
+}
+
+void show_menu() {
+  con_line("");
+  con_line("                  __ Input Data Format Menu __");
+  con_line("                  _____________________________");
+  con_line("");
+  con_line("                  Raw ring-widths (Decade)  [1]");
+  con_line("                  Chronologies (Index)      [2]");
+  con_line("                  Zerido Column             [3]");
+  con_line("                  Multiple Columns          [4]");
+  con_line("                  Enter zer0 for HELP       [0]");
+  con_line("                  _____________________________");
+  con_line("");
+  con_prompt("Enter a value between [0-4] or [Q]uit            ==> ");
+}
+
+}  // namespace
+
+void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
+             std::string* serid, TextFile& datfile, int& nser,
+             std::array<std::string, 3>& hdrtxt, int& ldflag) {
+  ldflag = 0;
+  int choice = 0;
+  for (;;) {
+    show_menu();
+    if (!read_console_int(choice)) {
+      nser = 0;
+      con_line(" No series were read.");
+      ldflag = 1;
+      return;
+    }
+    if (choice == 0) {
+      dathlp(datfile);
+      continue;
+    }
+    if (choice > 2) {
+      int nskip = 0;
+      for (;;) {
+        con_line("");
+        con_line("Enter number of file header lines to skip");
+        con_line("before reading data or columns. If none then");
+        con_prompt("enter a zer[0] for none                          ==> ");
+        if (read_console_int(nskip)) break;
+      }
+      std::string line;
+      for (int i = 0; i < nskip && file_read_line(datfile, line) == 0; ++i) {
+      }
+    }
+    if (choice >= 1 && choice <= 4) break;
+    con_pause("             Hit RETURN to Continue");
+  }
+
+  if (choice <= 2) {
+    ldflag = read_decadal(choice == 1, maxyrs, maxser, rwmat, iyrtab, serid, datfile, nser,
+                          hdrtxt);
+    if (ldflag != 0) return;
+  } else {
+    for (auto& h : hdrtxt) h.assign(100, ' ');
+    int success = 0;
+    if (choice == 3)
+      rd1col(maxyrs, maxser, datfile, rwmat, serid, iyrtab, nser, success);
+    else
+      rdmcol(maxyrs, maxser, datfile, rwmat, serid, iyrtab, nser, success);
+    if (success != 1) {
+      con_line("");
+      con_line("Input data not read in successfully");
+      con_pause("             Hit RETURN to Continue");
+      ldflag = 1;
+      return;
+    }
+  }
+  if (nser == 0) {
+    con_line(" No series were read.");
+    ldflag = 1;
+    return;
+  }
+  const int span = iyrtab(nser + 1, 3);
+  if (span > maxyrs) {
+    con_line(" The series span " + std::to_string(span) + " years, more than " +
+             std::to_string(maxyrs) + " (the limit of years): load refused");
+    ldflag = 1;
+    return;
+  }
+  con_line("");
+  con_line("Input data read successfully");
+}

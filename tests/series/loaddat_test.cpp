@@ -1,0 +1,388 @@
+// loaddat: the input-format menu and whole loads in the four layouts,
+// including the real files of the data folder.
+#include "series/loaddat.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "common/constants.h"
+#include "common/rundata.h"
+#include "tests/series/console_capture.h"
+
+namespace {
+
+const std::string data_dir = std::string(TV_DATA) + "/";
+
+// One shared set of series storage for the whole test program: the matrices
+// are large, and every load must work on storage an earlier load has used.
+SeriesData& shared() {
+  static auto sd = std::make_unique<SeriesData>();
+  return *sd;
+}
+
+struct Loaded {
+  int ldflag = -7;
+  std::vector<std::string> console;
+  SeriesData& sd = shared();
+  int nser() const { return sd.nser; }
+  int yr(int i, int c) const { return sd.iyrtab(i, c); }
+  std::vector<int> row(int i) const { return {sd.iyrtab(i, 1), sd.iyrtab(i, 2), sd.iyrtab(i, 3)}; }
+  float v(int r, int c) const { return sd.rwmat(r, c); }
+  // A console line that is, or ends with, the text: a line written after a
+  // prompt continues the prompt's line, since typed answers are not echoed.
+  bool says(const std::string& text) const {
+    return std::any_of(console.begin(), console.end(), [&](const std::string& l) {
+      return l.size() >= text.size() && l.compare(l.size() - text.size(), text.size(), text) == 0;
+    });
+  }
+  bool ends_with(const std::string& text) const {
+    const std::string& l = console.back();
+    return l.size() >= text.size() && l.compare(l.size() - text.size(), text.size(), text) == 0;
+  }
+};
+
+// Load a file with the given typed answers. Stale values are put into the
+// shared data first, so that every cell a load must set is seen to be set.
+Loaded load_path(const std::string& path, const std::string& answers, int maxy = maxyrs,
+                 int maxs = maxser) {
+  Loaded r;
+  SeriesData& sd = r.sd;
+  sd.nser = -5;
+  for (auto& h : sd.hdrtxt) h = std::string(100, 'x');
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= 40; ++i) sd.rwmat(i, j) = 77.0f;
+  TextFile f;
+  EXPECT_TRUE(file_open_read(f, path)) << path;
+  ConsoleCapture con(answers);
+  loaddat(maxy, maxs, sd.rwmat, sd.iyrtab, sd.serid.data(), f, sd.nser, sd.hdrtxt, r.ldflag);
+  r.console = con.lines();
+  return r;
+}
+
+Loaded load_text(const std::string& text, const std::string& answers, int maxy = maxyrs,
+                 int maxs = maxser) {
+  static testkit::Scratch dir;
+  dir.write("data.txt", text);
+  return load_path(dir.path("data.txt"), answers, maxy, maxs);
+}
+
+std::string pad(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+// Header line with the placeholder text in columns 1-22 and 59-80.
+std::string placeholder(const char* which) {
+  std::string t = std::string(which) + " itrdb line missing";
+  return pad(pad(t, 58) + t, 100);
+}
+
+// Number of values below 0 within each series' own span (what the gap check
+// looks at).
+int negatives(const Loaded& r) {
+  int count = 0;
+  for (int i = 1; i <= r.nser(); ++i)
+    for (int k = 1; k <= r.yr(i, 2) - r.yr(i, 1) + 1; ++k) count += r.v(k, i) < 0;
+  return count;
+}
+
+TEST(Loaddat, MenuTextAndPrompt) {
+  Loaded r = load_text("AB01    1990    10   999\n", "1\n");
+  ASSERT_GE(r.console.size(), 11u);
+  const std::vector<std::string> menu(r.console.begin(), r.console.begin() + 11);
+  EXPECT_EQ(menu, (std::vector<std::string>{
+                      "",
+                      "                  __ Input Data Format Menu __",
+                      "                  _____________________________",
+                      "",
+                      "                  Raw ring-widths (Decade)  [1]",
+                      "                  Chronologies (Index)      [2]",
+                      "                  Zerido Column             [3]",
+                      "                  Multiple Columns          [4]",
+                      "                  Enter zer0 for HELP       [0]",
+                      "                  _____________________________",
+                      "",
+                  }));
+  EXPECT_EQ(r.console[11].substr(0, 53), pad("Enter a value between [0-4] or [Q]uit", 49) + "==> ");
+  EXPECT_EQ(r.console.back(), "Input data read successfully");
+  EXPECT_EQ(r.ldflag, 0);
+}
+
+// Expected counts and years come from the files themselves, by fixed columns,
+// with this awk script (ring-width files; Tucson2.crn by the analogous one for
+// the index layout, 7-column pairs from column 11, 9990 ending the series):
+//   { sub(/\r$/, "") }
+//   { ys = substr($0, 9, 4); if (substr($0,8,1)=="-") ys=substr($0,8,5);
+//     else if (substr($0,7,1)=="-") ys=substr($0,7,6)
+//     gsub(/ /, "", ys); if (ys !~ /^-?[0-9]+$/) { hdr++; next } }
+//   { if (!inser) { first = ys + 0; id = substr($0,1,8); inser = 1; nv = 0 }
+//     for (i = 0; i < 10; i++) { v = substr($0, 13 + 6*i, 6); gsub(/ /, "", v); if (v == "") break
+//       if (v == 999 || v == -9999) { last = first + nv - 1; ns++; ...; inser = 0; break }
+//       nv++; if (v + 0 < 0) neg++ } }
+// giving the series count, the first and last series (id, first year, last
+// year, count), the smallest first and largest last year and the negatives.
+TEST(Loaddat, RealFiles) {
+  struct Case {
+    const char* file;
+    const char* choice;
+    int nser;
+    std::vector<int> first_row, last_row, totals;
+    const char* first_id;
+    const char* last_id;
+    float first_value;  // value 1 of series 1
+    int negative;       // values below 0 within the series' spans
+  } cases[] = {
+      {"ca533.rwl", "1", 34, {1530, 1983, 454}, {626, 1968, 1343}, {626, 1983, 1358}, "CAM011  ",
+       "CAM211  ", 104 * 0.01f, 0},
+      {"nd013.rwl", "1", 649, {1848, 2009, 162}, {1999, 2010, 12}, {1643, 2010, 368}, "F003A   ",
+       "P103B   ", (2546 * 0.01f) * 0.1f, 0},
+      {"ca535.rwl", "1", 285, {-1750, -1287, 464}, {800, 1979, 1180}, {-6000, 1979, 7980},
+       "MWK001  ", "MWK995  ", 15 * 0.01f, 0},
+      {"che417.rwl", "1", 24, {1832, 2008, 177}, {1676, 2009, 334}, {1542, 2009, 468}, "RCS0104a",
+       "RCS0139b", 110 * 0.01f, 460},
+      {"Tucson2.crn", "2", 1, {1814, 1995, 182}, {1814, 1995, 182}, {1814, 1995, 182}, "REAMSS  ",
+       "REAMSS  ", 1055 * 0.001f, 0},
+  };
+  for (const auto& c : cases) {
+    Loaded r = load_path(data_dir + c.file, std::string(c.choice) + "\n");
+    EXPECT_EQ(r.ldflag, 0) << c.file;
+    ASSERT_EQ(r.nser(), c.nser) << c.file;
+    EXPECT_EQ(r.row(1), c.first_row) << c.file;
+    EXPECT_EQ(r.row(c.nser), c.last_row) << c.file;
+    EXPECT_EQ(r.row(c.nser + 1), c.totals) << c.file;
+    EXPECT_EQ(r.sd.serid[0], c.first_id) << c.file;
+    EXPECT_EQ(r.sd.serid[c.nser - 1], c.last_id) << c.file;
+    EXPECT_EQ(r.v(1, 1), c.first_value) << c.file;
+    EXPECT_EQ(r.v(c.first_row[2] + 1, 1), rmiss) << c.file << ": the cell after a series";
+    EXPECT_EQ(negatives(r), c.negative) << c.file << ": -999 gap values survive the load";
+    EXPECT_TRUE(r.says("Input data read successfully")) << c.file;
+  }
+}
+
+TEST(Loaddat, HeaderLinesOfTheRealFiles) {
+  Loaded rw = load_path(data_dir + "ca533.rwl", "1\n");
+  EXPECT_EQ(rw.sd.hdrtxt, (std::array<std::string, 3>{placeholder("1st"), placeholder("2nd"),
+                                                      placeholder("3rd")}));
+  Loaded nd = load_path(data_dir + "nd013.rwl", "1\n");
+  EXPECT_EQ(nd.sd.hdrtxt[0],
+            pad("TRNPN  1 Theodore Roosevelt National Park North Unit         PPDE", 100));
+  EXPECT_EQ(nd.sd.hdrtxt[2],
+            pad("TRNPN  3 Jonathan Friedman   Jesse Edmondson   Alan Edmondson", 100));
+  Loaded crn = load_path(data_dir + "Tucson2.crn", "2\n");
+  EXPECT_EQ(crn.sd.hdrtxt[1].substr(0, 30), "REA    2 ALABAMA      LONGLEAF");
+  EXPECT_EQ(crn.says(" REA    1 FLOMATON NATURAL AREA                               PIPA"), true)
+      << "the title line is shown";
+}
+
+TEST(Loaddat, PlaceholdersForMissingRingWidthHeaderLinesOnly) {
+  Loaded one = load_text("My site header\nAB01    1990    10   999\n", "1\n");
+  EXPECT_EQ(one.sd.hdrtxt, (std::array<std::string, 3>{pad("My site header", 100),
+                                                       placeholder("2nd"), placeholder("3rd")}));
+  const std::string fill = "9990  0";
+  Loaded ix = load_text("Index header\nABC   1990 500  1" + fill + fill + fill + fill + fill +
+                            fill + fill + fill + fill + "\n",
+                        "2\n");
+  EXPECT_EQ(ix.ldflag, 0);
+  EXPECT_EQ(ix.sd.hdrtxt, (std::array<std::string, 3>{pad("Index header", 100), pad("", 100),
+                                                      pad("", 100)}));
+}
+
+TEST(Loaddat, AnAnswerThatIsNotANumberReadsNoSeriesAndFails) {
+  Loaded r = load_text("AB01    1990    10   999\n", "Q\n");
+  EXPECT_EQ(r.ldflag, 1);
+  EXPECT_EQ(r.nser(), 0);
+  EXPECT_TRUE(r.ends_with("==>  No series were read."));
+}
+
+TEST(Loaddat, OtherNumbersSkipHeaderLinesPauseAndShowTheMenuAgain) {
+  // 5: header lines asked (a non-number asks again), 2 lines skipped, pause;
+  // then 1 reads on from the third line, so no header line is met.
+  Loaded r = load_text("junk one\njunk two\nAB01    1990    10   999\n", "5\nx\n2\n\n1\n");
+  EXPECT_EQ(r.ldflag, 0);
+  EXPECT_EQ(r.nser(), 1);
+  EXPECT_EQ(r.sd.hdrtxt[0], placeholder("1st"));
+  const std::vector<std::string> question{"Enter number of file header lines to skip",
+                                          "before reading data or columns. If none then"};
+  auto at = std::search(r.console.begin(), r.console.end(), question.begin(), question.end());
+  ASSERT_NE(at, r.console.end());
+  EXPECT_EQ(at[2].substr(0, 53), pad("enter a zer[0] for none", 49) + "==> ");
+  EXPECT_EQ(std::count(r.console.begin(), r.console.end(), question[0]), 2) << "asked again";
+  EXPECT_TRUE(r.says("             Hit RETURN to Continue"));
+  EXPECT_EQ(std::count(r.console.begin(), r.console.end(),
+                       "                  __ Input Data Format Menu __"),
+            2);
+}
+
+TEST(Loaddat, ASeriesWithoutValuesFailsAndOnlyWholeSeriesAreCounted) {
+  struct Case {
+    const char* why;
+    std::string text;
+    const char* choice;
+  } cases[] = {
+      {"ring widths: a series ending at once", "AB01    1990    10   999\nAB02    1990   999\n",
+       "1\n\n"},
+      {"indices: a series whose first value is the fill",
+       "ABC   1990 500  1" + std::string(63, ' ').replace(0, 7, "9990  0") +
+           "\nABD   19909990  0\n",
+       "2\n\n"},
+  };
+  for (const auto& c : cases) {
+    Loaded r = load_text(c.text, std::string(c.choice) + "\n");
+    EXPECT_EQ(r.ldflag, 1) << c.why;
+    EXPECT_EQ(r.nser(), 1) << c.why << ": the failing series is not counted";
+    EXPECT_EQ(r.row(1), (std::vector<int>{1990, 1990, 1})) << c.why;
+    // The empty line before the warning ends the menu prompt's line.
+    const std::vector<std::string> msg{"WARNING: Fatal error reading data from input file.",
+                                       "         Suggest checking file format and/or file type",
+                                       "         Unix/Dos/Mac?", " Hit Return to Continue"};
+    ASSERT_GE(r.console.size(), msg.size());
+    EXPECT_EQ(std::vector<std::string>(r.console.end() - 4, r.console.end()), msg) << c.why;
+  }
+}
+
+TEST(Loaddat, ASeriesCutOffByTheEndOfTheFileIsNamed) {
+  Loaded r = load_text("AB01    1990    10   999\nAB02    1990    20    30\n", "1\n");
+  EXPECT_EQ(r.ldflag, 0);
+  EXPECT_EQ(r.nser(), 1);
+  ASSERT_GE(r.console.size(), 3u);
+  EXPECT_TRUE(r.says("==>  WARNING: series AB02     ends without its end marker at the end of "
+                     "the file and was dropped"));
+  EXPECT_EQ(r.console.back(), "Input data read successfully");
+}
+
+TEST(Loaddat, AnUnreadableHashBlockFailsTheLoad) {
+  Loaded r = load_text(pad("BLOCK001", 79) + "#\nn        3      1950  (3f6.2)\n  1.23  abcd\n",
+                       "1\n\n");
+  EXPECT_TRUE(r.says(">> sbr datar:  error reading data"));
+  EXPECT_EQ(r.ldflag, 1);
+  EXPECT_EQ(r.nser(), 0);
+}
+
+TEST(Loaddat, CapacitiesFailTheLoadWithALineNamingTheLimit) {
+  const std::string three = "AB01    1990    10   999\nAB02    1990    20   999\nAB03    1990    30   999\n";
+  Loaded series = load_text(three, "1\n", maxyrs, 3);
+  EXPECT_EQ(series.ldflag, 1);
+  EXPECT_EQ(series.nser(), 2);
+  EXPECT_TRUE(series.ends_with(
+            " Series AB03     would be series 3, more than 2 (the limit of series): load refused"));
+
+  std::string longer = "AB01    1990";
+  for (int i = 0; i < 10; ++i) longer += "    11";
+  longer += "\nAB01    2000    12   999\n";
+  Loaded length = load_text(longer, "1\n", 10);
+  EXPECT_EQ(length.ldflag, 1);
+  EXPECT_TRUE(length.ends_with(
+            " Series AB01     has more than 10 values (the limit of years per series): load "
+            "refused"));
+
+  Loaded span = load_text("AB01    1900    10   999\nAB02    2000    20   999\n", "1\n", 50);
+  EXPECT_EQ(span.ldflag, 1);
+  EXPECT_TRUE(span.ends_with(
+      " The series span 101 years, more than 50 (the limit of years): load refused"));
+
+  Loaded cols = load_text("year a b c\n1990 1 2 3\n", "4\n0\n4\n*\n\n", maxyrs, 3);
+  EXPECT_EQ(cols.ldflag, 1);
+  EXPECT_TRUE(cols.says(" 3 series columns are more than 2 (the limit of series)"));
+
+  Loaded one = load_text("a\n1990\n1\nb\n1990\n2\nc\n1990\n3\n", "3\n0\n\n", maxyrs, 3);
+  EXPECT_EQ(one.ldflag, 1);
+  EXPECT_EQ(one.nser(), 2);
+  EXPECT_TRUE(one.says(" Series c        would be series 3, more than 2 (the limit of series)"));
+}
+
+TEST(Loaddat, ZeridoColumn) {
+  // The help screen's example, after one header line; the last series has no
+  // value lines and is still a series.
+  Loaded r = load_text("a header line\nabscdef\n1771\n0.1\n0.2\n0.3\n\nbbscdef\n1772\n0.2\n"
+                       "0.2\n0.4\n0.5\n0.6\ncbscdef\n1773\n",
+                       "3\n1\n");
+  EXPECT_EQ(r.ldflag, 0);
+  ASSERT_EQ(r.nser(), 3);
+  EXPECT_EQ(r.sd.serid[0], "abscdef ");
+  EXPECT_EQ(r.row(1), (std::vector<int>{1771, 1773, 3}));
+  EXPECT_EQ(r.row(2), (std::vector<int>{1772, 1776, 5}));
+  EXPECT_EQ(r.row(3), (std::vector<int>{1773, 1772, 0}));
+  EXPECT_EQ(r.row(4), (std::vector<int>{1771, 1776, 6}));
+  EXPECT_EQ(r.v(3, 1), 0.3f);
+  EXPECT_EQ(r.v(4, 1), rmiss);
+  EXPECT_EQ(r.v(5, 2), 0.6f);
+  EXPECT_EQ(r.sd.hdrtxt[0], pad("", 100)) << "the column layouts blank the header lines";
+  EXPECT_EQ(r.console.back(), "Input data read successfully");
+}
+
+TEST(Loaddat, ZeridoColumnFirstYearThatIsNotANumber) {
+  Loaded r = load_text("abscdef\nyear\n0.1\n", "3\n0\n\n\n");
+  EXPECT_EQ(r.ldflag, 1);
+  const std::vector<std::string> want{"enter a zer[0] for none                          ==>  Rd1col: "
+                                      "Error reading series IYR value",
+                                      "        Series: abscdef  Number:     1",
+                                      " Hit return to continue ", "",
+                                      "Input data not read in successfully",
+                                      "             Hit RETURN to Continue"};
+  ASSERT_GE(r.console.size(), want.size());
+  EXPECT_EQ(std::vector<std::string>(r.console.end() - 6, r.console.end()), want);
+}
+
+TEST(Loaddat, EmptyColumnFilesReadNoSeriesAndFail) {
+  SeriesData& sd = shared();
+  testkit::Scratch dir;
+  dir.write("empty.txt", "\n\n");
+  TextFile f;
+  ASSERT_TRUE(file_open_read(f, dir.path("empty.txt")));
+  int success = -1;
+  rd1col(maxyrs, maxser, f, sd.rwmat, sd.serid.data(), sd.iyrtab, sd.nser, success);
+  EXPECT_EQ(success, 1);
+  EXPECT_EQ(sd.nser, 0);
+  EXPECT_EQ((std::vector<int>{sd.iyrtab(1, 1), sd.iyrtab(1, 2), sd.iyrtab(1, 3)}),
+            (std::vector<int>{9999, -9999, -19997}));
+  Loaded r = load_text("\n", "3\n0\n");
+  EXPECT_EQ(r.ldflag, 1);
+  EXPECT_TRUE(r.ends_with("==>  No series were read."));
+}
+
+TEST(Loaddat, MultipleColumnsWithSentinels) {
+  // Column A: leading and trailing sentinels; B: a sentinel between values;
+  // C: only sentinels; a record goes on into the next line.
+  const std::string text =
+      " YEAR   A        B        C\n"
+      " 1944  *******   1.5     *******\n"
+      " 1945   2.25    *******  *******\n"
+      " 1946   3.5      2.5\n"
+      "        *******\n"
+      " 1947  *******   3.75    *******\n";
+  Loaded r = load_text(text, "4\n0\nabc\n4\n*\n");
+  EXPECT_EQ(r.ldflag, 0);
+  ASSERT_EQ(r.nser(), 3);
+  EXPECT_EQ(r.sd.serid[1], "B       ");
+  EXPECT_EQ(r.row(1), (std::vector<int>{1945, 1946, 2}));
+  EXPECT_EQ(r.row(2), (std::vector<int>{1944, 1946, 3})) << "values close up over the sentinel";
+  EXPECT_EQ(r.row(3)[2], 0);
+  EXPECT_EQ(r.row(4), (std::vector<int>{1944, 1946, 3})) << "C brings no year into the totals";
+  EXPECT_EQ(r.v(1, 1), 2.25f);
+  EXPECT_EQ(r.v(3, 2), 3.75f);
+  EXPECT_EQ(std::count(r.console.begin(), r.console.end(),
+                       "Enter the total number of columns in your file"),
+            2)
+      << "a column count that is not a number is asked again";
+  EXPECT_TRUE(r.says("Enter the sentinal value or character used to "));
+}
+
+TEST(Loaddat, MultipleColumnsNumericSentinelAndBadCells) {
+  Loaded ok = load_text("year a b\n1941 -9.9 2.82\n1942 1.5 3.0\n1943 2.5 -9.9\n",
+                        "4\n0\n3\n-9.9\n");
+  EXPECT_EQ(ok.ldflag, 0);
+  EXPECT_EQ(ok.row(1), (std::vector<int>{1942, 1943, 2}));
+  EXPECT_EQ(ok.row(2), (std::vector<int>{1941, 1942, 2}));
+
+  Loaded bad = load_text("year a b\n1941 1.0 2.82\n1942 x 3.0\n", "4\n0\n3\n-9.9\n\n");
+  EXPECT_EQ(bad.ldflag, 1);
+  EXPECT_TRUE(bad.says("Error reading y values check sentinel if ******* enter *"));
+  EXPECT_EQ(bad.nser(), 0);
+
+  Loaded year = load_text("year a b\nabc 1.0 2.82\n", "4\n0\n3\n-9.9\n\n");
+  EXPECT_EQ(year.ldflag, 1);
+  EXPECT_TRUE(year.says("Error reading time steps"));
+}
+
+}  // namespace
