@@ -18,7 +18,7 @@ struct Fits {
   Matrix<float> poollvl{maxyrs, maxser}, poolspr{maxyrs, maxser};  // used as flat lists
   std::array<int, maxser> npts{};
   std::array<float, maxser> slope{}, aint{};
-  std::array<float, maxyrs> work{};
+  std::array<float, maxyrs> t{}, work{};  // transformed values; sorted copies
 };
 
 Fits& fits() {
@@ -83,7 +83,7 @@ void slpt1(int maxyrs_, int maxser_, Matrix<float>& rwmat, const Matrix<int>& iy
 
     // Transformed values are kept apart until their range is known, so that a
     // series they cannot be rescaled for is left as it was.
-    static std::array<float, maxyrs> t;
+    float* t = F.t.data();
     for (int i = 0; i < n; ++i) {
       if (p == 0.0f)
         t[i] = x[i] > 0.0f ? std::log(x[i]) : -2.9957323f;
@@ -91,7 +91,7 @@ void slpt1(int maxyrs_, int maxser_, Matrix<float>& rwmat, const Matrix<int>& iy
         t[i] = std::pow(x[i] < 0.01f ? 0.01f : x[i], p);
     }
     float tmin = 0.0f, tmax = 0.0f;
-    range_of(t.data(), n, work, tmin, tmax);
+    range_of(t, n, work, tmin, tmax);
     const float trange = tmax - tmin;
     if (!(trange > 0.0f) || !std::isfinite(trange)) continue;
     for (int i = 0; i < n; ++i) x[i] = (t[i] - tmin) * rawrange / trange + rawmin;
