@@ -1,0 +1,262 @@
+// The series-processing menu in whole runs on a small fixture: every
+// censoring and truncation option with its console lines, its report line
+// and the censored data set byte for byte; the stops and the refusals.
+//
+// fixtures/fix.rwl (hundredths, 999 terminators, no header lines):
+//   A 1901-1925 (25 values 101..125), B 1905-1930 (26 values 201..226),
+//   C 1910-1934 (25 values 301..325), D 1920-1950 (31 values 401..431);
+//   the set spans 1901-1950, 50 years.
+// fixtures/censored/*.txt were written by a separate script from the decadal
+// layout's rules, not by this program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/testkit/testkit.h"
+
+namespace {
+
+const std::string fixtures = TV_FIXTURES "/fixtures";
+const std::string head = std::string(29, ' ') + "    NS   IFY   ILY   NYR";
+const std::string menu_last = " Keep series over a COMMON PERIOD only       7   ==> ";
+const std::string rpt = "fix_out_vTarvenhold_Single_QLDX.txt";
+// Lengths 25, 25, 26, 31: MIN 25, 25% 25, MED 25 (25.5), 75% 28 (28.5), MAX 31
+// (the five-number summary worked by hand, and by an awk script).
+const std::string orig_counts = " SERIES .GE. SEGMENT LENGTH:      2     4     4     1     1";
+
+std::string pad(std::string s, size_t n) {
+  s.resize(std::max(s.size(), n), ' ');
+  return s;
+}
+
+// Lines of v from the first one equal to from (excluded), count of them.
+std::vector<std::string> after(const std::vector<std::string>& v, const std::string& from,
+                               size_t count) {
+  auto it = std::find(v.begin(), v.end(), from);
+  if (it == v.end()) return {"<" + from + "> not found"};
+  ++it;
+  return std::vector<std::string>(it, it + std::min<size_t>(count, v.end() - it));
+}
+
+// A run of fix.rwl up to the menu answer, then the given answers, then "/"
+// (the next question stops the run).
+testkit::RunResult run(const testkit::Scratch& s, const std::string& answers) {
+  s.copy_in(fixtures + "/fix.rwl", "fix.rwl");
+  return testkit::run_tarvenhold(s.dir, "fix.rwl\n1\nr\n" + answers + "/\n");
+}
+
+}  // namespace
+
+TEST(SeriesProcessing, EachStepWritesItsReportLineAndCensoredSet) {
+  struct Case {
+    const char* answers;
+    const char* file;
+    std::vector<std::string> console;  // from the line after the menu
+    const char* report;
+  } cases[] = {
+      {"2\n26\n", "fix_mnsl=26.txt",
+       {" Enter the MINIMUM segment length                ==> ",
+        " Total chronology length shortened:      4  years", "", head,
+        " Min segment length series:       2  1905  1950    46  Years total time span"},
+       " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH:    26"},
+      {"3\n1905\n", "fix_mxsy=1905.txt",
+       {" Enter the MAXIMUM starting year                 ==> ",
+        " Total chronology length shortened:     20  years", "", head,
+        " Max starting year series:        2  1901  1930    30  Years total time span"},
+       " DATA ARE CENSORED BY MAXIMUM START YEAR:  1905"},
+      // cenayify's free-format line follows the prompt directly.
+      {"4\n1910\n", "fix_mnsy=1910.txt",
+       {" Enter the MINIMUM start year                    ==>         1950        1910          41",
+        "", " Total chronology length shortened:      9  years", "", head,
+        " Min starting year series:        2  1910  1950    41  Years total time span"},
+       " DATA ARE CENSORED BY MINIMUM START YEAR:  1910"},
+      // A keeps exactly 20 values: enough.
+      {"5\n1906\n", "fix_trunb=1906.txt", {" Truncate series BEFORE a MINIMUM start year     ==> "},
+       " DATA ARE TRUNCATED BEFORE MINIMUM START YEAR:  1906"},
+      {"6\n1940\n", "fix_truna=1940.txt", {" Truncate series AFTER a MAXIMUM end year        ==> "},
+       " DATA ARE TRUNCATED AFTER MAXIMUM END YEAR:  1940"},
+      // The end-year question follows on the same line (no empty line).
+      {"7\n1910\n1925\n", "fix_comm=1910-1925.txt",
+       {" Enter the common start year                     ==>  Enter the common end year"
+        "                       ==> ",
+        " Total chronology length shortened:     34  years", "", head,
+        " Max starting year series:        3  1910  1925    16  Years total time span"},
+       " DATA ARE CENSORED BY COMMON START AND END YEARS:  1910  1925"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    testkit::Scratch s;
+    auto r = run(s, c.answers);
+    EXPECT_EQ(r.status, 0);
+    auto lines = r.out_lines();
+    std::vector<std::string> want = c.console;
+    // The empty line before the file line ends the prompt line when the step shows nothing.
+    if (want.size() > 1) want.push_back("");
+    want.push_back(" File for censored data created: " + pad(c.file, 80));
+    EXPECT_EQ(after(lines, menu_last, want.size()), want);
+    EXPECT_EQ(s.read(c.file), testkit::slurp(fixtures + "/censored/" + c.file));
+    auto rl = s.lines(rpt);
+    EXPECT_EQ(after(rl, orig_counts, 2),
+              (std::vector<std::string>{"", c.report}));
+  }
+}
+
+// After a step the censored set's summary follows, on the console and in the
+// report: B (26) and D (31) give MIN 26, 25% 26, MED 28 (28.5), 75% 31, MAX 31.
+TEST(SeriesProcessing, CensoredSetSummary) {
+  testkit::Scratch s;
+  auto r = run(s, "2\n26\n");
+  const std::vector<std::string> want = {
+      "", " CENSORED DATA SET              MIN   25%   MED   75%   MAX",
+      " Segment length statistics:      26    26    28    31    31",
+      " Series .ge. segment length:      1     2     1     1     1"};
+  EXPECT_EQ(after(r.out_lines(), " File for censored data created: " + pad("fix_mnsl=26.txt", 80),
+                  4),
+            want);
+  auto rl = s.lines(rpt);
+  EXPECT_EQ(after(rl, " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH:    26", 3),
+            (std::vector<std::string>{" CENSORED DATA SET              MIN   25%   MED   75%   MAX",
+                                      " SEGMENT LENGTH STATISTICS:      26    26    28    31    31",
+                                      " SERIES .GE. SEGMENT LENGTH:      1     2     1     1     1"}));
+}
+
+TEST(SeriesProcessing, TruncationLeavingFewerThanTwentyValuesStops) {
+  struct Case {
+    const char* answers;
+    std::vector<std::string> listed;
+  } cases[] = {
+      // A keeps 19 values.
+      {"5\n1907\n", {" Series  A         truncation before 1907 only leaves   19  values for analysis."}},
+      // Two short series: the second directly under the first.
+      {"5\n1912\n",
+       {" Series  A         truncation before 1912 only leaves   14  values for analysis.",
+        " Series  B         truncation before 1912 only leaves   19  values for analysis."}},
+      {"6\n1930\n", {" Series  D         truncation after 1930 only leaves   11  values for analysis."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    testkit::Scratch s;
+    auto r = run(s, c.answers);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, " Review your truncation choice!\n");
+    std::vector<std::string> want = c.listed;
+    want.push_back("");
+    want.push_back(" Please evaluate your truncation choice and see if it is");
+    want.push_back(" appropriate for your data. You might want to consider deleting");
+    want.push_back(" these series from further analysis if you want to truncate.");
+    auto lines = r.out_lines();
+    ASSERT_GE(lines.size(), want.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - want.size(), lines.end()), want);
+    // No report line, no censored data set.
+    for (const auto& l : s.lines(rpt)) EXPECT_EQ(l.find("TRUNCATED"), std::string::npos) << l;
+    EXPECT_FALSE(s.exists("fix_trunb=1907.txt"));
+    EXPECT_FALSE(s.exists("fix_trunb=1912.txt"));
+    EXPECT_FALSE(s.exists("fix_truna=1930.txt"));
+  }
+}
+
+TEST(SeriesProcessing, NoSeriesStartingInTimeWarnsAndShowsTheMenuAgain) {
+  testkit::Scratch s;
+  auto r = run(s, "3\n1900\n\n1\n");
+  auto lines = r.out_lines();
+  EXPECT_EQ(after(lines, " Enter the MAXIMUM starting year                 ==> ", 5),
+            (std::vector<std::string>{
+                " *** Warning: No series were found that start ON or BEFORE  1900",
+                "     Try again or quit the program.", "", " Hit Return to continue", ""}));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), menu_last), 2);
+  EXPECT_FALSE(s.exists("fix_mxsy=1900.txt"));
+}
+
+// A typed year of 0 is an ordinary year: every series starts after it.
+TEST(SeriesProcessing, YearZeroKeepsTheSeriesStartingAfterIt) {
+  testkit::Scratch s;
+  auto r = run(s, "4\n0\n");
+  EXPECT_EQ(r.status, 0);
+  auto lines = r.out_lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      " Min starting year series:        4  1901  1950    50  Years total time span"),
+            lines.end());
+  EXPECT_TRUE(s.exists("fix_mnsy=   0.txt"));
+}
+
+TEST(SeriesProcessing, AStepThatKeepsNoSeriesWritesItsOutputsThenStops) {
+  testkit::Scratch s;
+  auto r = run(s, "2\n100\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, " No series are left after censoring: the run cannot go on\n");
+  EXPECT_EQ(s.lines("fix_mnsl=100.txt").size(), 3u);  // the header lines only
+  auto rl = s.lines(rpt);
+  EXPECT_EQ(rl.back(), " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH:   100");
+}
+
+TEST(SeriesProcessing, RefusedAnswersAreAskedAgain) {
+  struct Case {
+    const char* answers;
+    const char* question;  // shown twice
+    const char* file;
+    const char* message;   // a line shown in between, or nullptr
+  } cases[] = {
+      {"9\n1\n", nullptr, nullptr, nullptr},  // unknown menu answer: the menu again
+      {"2\nabc\n26\n", " Enter the MINIMUM segment length                ==> ", "fix_mnsl=26.txt",
+       nullptr},
+      {"5\nabc\n1906\n", " Truncate series BEFORE a MINIMUM start year     ==> ",
+       "fix_trunb=1906.txt", nullptr},
+      {"6\nx\n1940\n", " Truncate series AFTER a MAXIMUM end year        ==> ", "fix_truna=1940.txt",
+       nullptr},
+      // An end year before the start year is no period: start year again.
+      {"7\n1925\n1910\n1910\n1925\n",
+       " Enter the common start year                     ==>  Enter the common end year"
+       "                       ==> ",
+       "fix_comm=1910-1925.txt", " The common end year must not be before the start year"},
+      {"7\n1910\nx\n1910\n1925\n", nullptr, "fix_comm=1910-1925.txt", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    testkit::Scratch s;
+    auto r = run(s, c.answers);
+    EXPECT_EQ(r.status, 0);
+    auto lines = r.out_lines();
+    if (c.question) {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), c.question), 2) << c.question;
+    } else if (!c.file) {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), menu_last), 2);
+    }
+    if (c.message) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), c.message), lines.end()) << c.message;
+    }
+    if (c.file) {
+      EXPECT_EQ(s.read(c.file), testkit::slurp(fixtures + "/censored/" + c.file));
+    }
+  }
+}
+
+TEST(SeriesProcessing, SlashAndReturnAtTheMenu) {
+  testkit::Scratch s;
+  auto r = testkit::run_tarvenhold(
+      s.dir, (s.copy_in(fixtures + "/fix.rwl", "fix.rwl"), "fix.rwl\n1\nr\n/\n"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out_lines().back(), menu_last);
+  // RETURN keeps every series as read: no report line, no file, no censored summary.
+  testkit::Scratch t;
+  auto r2 = run(t, "\n");
+  auto rl = t.lines(rpt);
+  EXPECT_EQ(rl.back(), orig_counts);  // "/" at the radial question ends the run next
+  for (const auto& l : r2.out_lines()) EXPECT_EQ(l.find("CENSORED"), std::string::npos) << l;
+  for (const auto& l : rl) EXPECT_EQ(l.find("DATA ARE"), std::string::npos) << l;
+}
+
+// The censored set read back as input is the same set: censoring it again
+// with a minimum length of 0 writes the same file byte for byte.
+TEST(SeriesProcessing, CensoredSetReadsBackAsTheSameSeries) {
+  testkit::Scratch s;
+  run(s, "2\n26\n");
+  ASSERT_TRUE(s.exists("fix_mnsl=26.txt"));
+  auto r = testkit::run_tarvenhold(s.dir, "fix_mnsl=26.txt\n1\nr\n2\n0\n/\n");
+  EXPECT_EQ(r.status, 0);
+  auto lines = r.out_lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      " Total series read in:            2  1905  1950    46"),
+            lines.end());
+  EXPECT_EQ(s.read("fix_mnsl=26_mnsl= 0.txt"), s.read("fix_mnsl=26.txt"));
+}
