@@ -63,6 +63,8 @@ struct Format {
 };
 
 constexpr int kMaxDepth = 32;
+constexpr int kMaxColumn = 1 << 24;     // columns a record may reach by X, T and TR
+constexpr long kMaxSteps = 10'000'000;  // control steps between two data descriptors
 
 struct Parser {
   std::string_view s;
@@ -383,7 +385,14 @@ struct Machine {
   const Instr* next(IO& io, bool items_left, bool& end) {
     end = false;
     const int n = static_cast<int>(f.code.size());
+    // A format like "(1000000(1000000x),i1)" would run for ever between two
+    // data descriptors: give up after a bound no real format comes near.
+    long steps = 0;
     while (true) {
+      if (++steps > kMaxSteps) {
+        err = "format runs too long without reaching a data edit descriptor";
+        return nullptr;
+      }
       if (pc >= n) {
         if (!items_left) return nullptr;
         if (!f.rev_has_data) {
@@ -427,7 +436,7 @@ struct Machine {
           ++pc;
           break;
         case OpX:
-          io.pos += in.n;
+          io.pos = io.pos + in.n > kMaxColumn ? kMaxColumn : io.pos + in.n;
           ++pc;
           break;
         case OpTL:
@@ -575,6 +584,27 @@ bool conv_real(const char* p, int len, int d, int k, bool single, double& out) {
     return true;
   }
   long e10 = exp - frac - (point ? 0 : d) - (has_exp ? 0 : k);
+  // Fast path: few digits and a small power of ten are exact in binary, so
+  // one multiplication or division gives the correctly rounded value.
+  {
+    static const double p10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    bool neg = c > 0 && canon[0] == '-';
+    int maxdig = single ? 7 : 15, maxexp = single ? 10 : 22;
+    if (ndig <= maxdig && e10 >= -maxexp && e10 <= maxexp) {
+      long long m = 0;
+      for (int z = neg ? 1 : 0; z < c; ++z) m = m * 10 + (canon[z] - '0');
+      if (single) {
+        float fm = static_cast<float>(m), pw = static_cast<float>(p10[e10 < 0 ? -e10 : e10]);
+        float v = e10 < 0 ? fm / pw : fm * pw;
+        out = neg ? -v : v;
+      } else {
+        double v = e10 < 0 ? static_cast<double>(m) / p10[-e10] : static_cast<double>(m) * p10[e10];
+        out = neg ? -v : v;
+      }
+      return true;
+    }
+  }
   c += std::snprintf(canon + c, sizeof canon - c, "e%ld", e10);
   if (single) {
     float v = std::strtof(canon, nullptr);

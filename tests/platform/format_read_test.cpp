@@ -249,3 +249,11 @@ TEST(FreeRead, NextReadStartsOnTheNextRecord) {
   EXPECT_EQ(free_read(" 2.5 ", {x}), fmt_ok);
   EXPECT_FLOAT_EQ(x, 2.5f);
 }
+
+TEST(FormatRead, RunawayFormatsEndWithAnError) {
+  int v = 0;
+  std::string msg;
+  EXPECT_EQ(fmt_read("(100000(100000(x)),i1)", "1", {v}, &msg), fmt_error);
+  EXPECT_NE(msg.find("too long"), std::string::npos) << msg;
+  EXPECT_EQ(fmt_read("(t1000000,i1,i1)", "1", {v, v}, &msg), fmt_ok) << "far columns read blanks";
+}
