@@ -188,6 +188,14 @@ TEST(Loaddat, PlaceholdersForMissingRingWidthHeaderLinesOnly) {
                                                       pad("", 100)}));
 }
 
+TEST(Loaddat, ZeroShowsTheHelpAndThenTheMenuAgain) {
+  Loaded r = load_text("AB01    1990    10   999\n", "0\nh\nm\n\n1\n");
+  EXPECT_TRUE(r.says("Select a file type to see an example."));
+  EXPECT_TRUE(r.says("end-of-snoop:     1 lines read"));
+  EXPECT_EQ(r.ldflag, 0);
+  EXPECT_EQ(r.nser(), 1) << "the viewer left the file at its start";
+}
+
 TEST(Loaddat, AnAnswerThatIsNotANumberReadsNoSeriesAndFails) {
   Loaded r = load_text("AB01    1990    10   999\n", "Q\n");
   EXPECT_EQ(r.ldflag, 1);
