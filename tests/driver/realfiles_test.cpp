@@ -1,0 +1,139 @@
+// Whole runs on the real tree-ring files: the run start's console and report
+// lines up to the series-processing menu, and the refusal of a file with gaps.
+//
+// The expected counts, years and segment statistics were taken from the files
+// themselves by two awk scripts, independently of the program:
+//   rwl.awk: for each data line (year in columns 9-12, or 8-12 / 7-12 when a
+//   "-" stands in column 8 / 7), the 6-column fields from column 13 are
+//   counted until 999 or -9999; one record per series: id, first year, last
+//   year = first + count - 1, count, number of negative values;
+//   stats.awk: NS, min first year, max last year; the lengths sorted, with
+//   h = int((n+1)/2), k = int(h/2): median (x[n-int(n/2)] + x[int(n/2)+1])/2,
+//   lower fourth (x[h-k] + x[k+1])/2, upper fourth (x[n-k] + x[n-h+k+1])/2,
+//   each truncated; counts of lengths == MIN, >= 25%, >= MED, >= 75%, == MAX.
+//   Tucson2.crn: first line year 1814, slots from (1814 mod 10) + 1 to the
+//   first 9990 after a value: 182 values, 1814-1995 (the header says so too).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/testkit/testkit.h"
+
+namespace {
+
+const std::string data = TV_DATA;
+const std::string head = std::string(29, ' ') + "    NS   IFY   ILY   NYR";
+
+std::string pad(std::string s, size_t n) {
+  s.resize(std::max(s.size(), n), ' ');
+  return s;
+}
+
+std::vector<std::string> after(const std::vector<std::string>& v, const std::string& from,
+                               size_t count) {
+  auto it = std::find(v.begin(), v.end(), from);
+  if (it == v.end()) return {"<" + from + "> not found"};
+  ++it;
+  return std::vector<std::string>(it, it + std::min<size_t>(count, v.end() - it));
+}
+
+// The banner as the report file starts with it (an empty line, then the box).
+std::vector<std::string> banner() {
+  std::vector<std::string> b = {""};
+  for (const char* l :
+       {"***********************************", "***                             ***",
+        "***    Tarvenhold_Single_QLDX   ***", "***                             ***",
+        "***        Creation Date:       ***", "***          08/19/2019         ***",
+        "***                             ***", "***     Max Series:  3001       ***",
+        "***     Max Years :  9001       ***", "***                             ***",
+        "***********************************"})
+    b.push_back(std::string(16, ' ') + l);
+  return b;
+}
+
+}  // namespace
+
+TEST(RealFiles, LoadCountsSpansAndSegmentStatistics) {
+  struct Case {
+    const char* file;
+    const char* layout;  // input-format menu answer
+    const char* report;
+    const char* total;   // NS IFY ILY NYR, from column 30
+    const char* stats;   // MIN 25% MED 75% MAX
+    const char* counts;
+  } cases[] = {
+      {"ca533.rwl", "1", "ca533_out_vTarvenhold_Single_QLDX.txt", "    34   626  1983  1358",
+       "   229   504   627   903  1343", "     1    26    18     9     1"},
+      {"nd013.rwl", "1", "nd013_out_vTarvenhold_Single_QLDX.txt", "   649  1643  2010   368",
+       "     5    59   110   142   368", "     3   488   326   167     1"},
+      {"ca535.rwl", "1", "ca535_out_vTarvenhold_Single_QLDX.txt", "   285 -6000  1979  7980",
+       "   125   441   600   915  2984", "     1   215   143    72     1"},
+      {"Tucson2.crn", "2", "Tucson2_out_vTarvenhold_Single_QLDX.txt", "     1  1814  1995   182",
+       "   182   182   182   182   182", "     1     1     1     1     1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testkit::Scratch s;
+    s.copy_in(data + "/" + c.file, c.file);
+    // "/" at the series-processing menu ends the run.
+    auto r = testkit::run_tarvenhold(s.dir, std::string(c.file) + "\n" + c.layout + "\nr\n/\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    auto out = r.out_lines();
+    EXPECT_EQ(after(out, " No missing data flags (negative numbers) encountered. Proceed!", 4),
+              (std::vector<std::string>{"", head, std::string(" Total series read in:       ") + c.total,
+                                        ""}));
+    EXPECT_EQ(after(out, " Compute Indices by [R]atios or residual[S]      ==> ", 3),
+              (std::vector<std::string>{
+                  " ORIGINAL DATA SET              MIN   25%   MED   75%   MAX",
+                  std::string(" Segment length statistics:  ") + c.stats,
+                  std::string(" Series .ge. segment length: ") + c.counts}));
+    std::vector<std::string> rpt = banner();
+    for (std::string l :
+         {std::string(""), std::string(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE"),
+          std::string(""), " DATA FILE TO PROCESS: " + pad(c.file, 50), head,
+          std::string(" TOTAL SERIES READ IN:       ") + c.total +
+              "  SERIES, FIRST YEAR, LAST YEAR, TOTAL YEARS",
+          std::string(""),
+          std::string(" TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH"),
+          std::string(" ORIGINAL DATA SET              MIN   25%   MED   75%   MAX"),
+          std::string(" SEGMENT LENGTH STATISTICS:  ") + c.stats,
+          std::string(" SERIES .GE. SEGMENT LENGTH: ") + c.counts})
+      rpt.push_back(l);
+    EXPECT_EQ(s.lines(c.report), rpt);
+  }
+}
+
+// che417.rwl holds -999 for missing rings: every series with one is named,
+// with its count of negative values within its own span (rwl.awk, fifth
+// field); the total is 460. The run ends after RETURN, nothing of it in the
+// report file.
+TEST(RealFiles, GapsAreRefusedWithTheMissingValueMessages) {
+  testkit::Scratch s;
+  s.copy_in(data + "/che417.rwl", "che417.rwl");
+  auto r = testkit::run_tarvenhold(s.dir, "che417.rwl\n1\n\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  std::vector<std::string> want = {" Regardless of the warning, test for missing data flags:"};
+  const std::pair<const char*, int> series[] = {
+      {"RCS0104a", 9},  {"RCS0104b", 20}, {"RCS0106a", 3},  {"RCS0106b", 13}, {"RCS0109a", 34},
+      {"RCS0109b", 18}, {"RCS0113a", 35}, {"RCS0115a", 67}, {"RCS0115b", 19}, {"RCS0123a", 11},
+      {"RCS0123b", 9},  {"RCS0124a", 16}, {"RCS0124b", 6},  {"RCS0125a", 3},  {"RCS0125b", 5},
+      {"RCS0127a", 8},  {"RCS0127b", 58}, {"RCS0135a", 66}, {"RCS0135b", 18}, {"RCS0139b", 42}};
+  for (const auto& [id, n] : series) {
+    std::string cnt = std::to_string(n);
+    want.push_back(std::string(" Series ") + id + " has" + std::string(4 - cnt.size(), ' ') + cnt +
+                   " missing (negative) values");
+  }
+  for (const char* l : {"", " Missing (negative) values encountered:       460",
+                        " Run the data set through KELDOR to fill the gaps and save the data.", "",
+                        " Abnormal termination of Tarvenhold_Version Tarvenhold_Single_QLDX", "",
+                        " Hit RETURN to Quit"})
+    want.push_back(l);
+  auto out = r.out_lines();
+  auto it = std::find(out.begin(), out.end(), want[0]);
+  ASSERT_NE(it, out.end());
+  EXPECT_EQ(std::vector<std::string>(it, out.end()), want);
+  auto rpt = s.lines("che417_out_vTarvenhold_Single_QLDX.txt");
+  EXPECT_EQ(rpt.back(), " DATA FILE TO PROCESS: " + pad("che417.rwl", 50));
+}
