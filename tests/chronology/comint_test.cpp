@@ -8,15 +8,9 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "tests/chronology/console_capture.h"
 
 namespace {
-
-struct ConsoleCapture {
-  std::istringstream in{""};
-  std::ostringstream out;
-  ConsoleCapture() { con_redirect(&in, &out); }
-  ~ConsoleCapture() { con_redirect(nullptr, nullptr); }
-};
 
 std::string report(const std::vector<int>& first, const std::vector<int>& nyrs) {
   std::vector<std::string> ids;

@@ -7,6 +7,7 @@
 
 #include "common/constants.h"
 #include "platform/console.h"
+#include "tests/chronology/console_capture.h"
 
 namespace {
 
@@ -111,15 +112,8 @@ TEST(Robsum, Percentiles) {
   }
 }
 
-struct ConsoleCapture {
-  std::istringstream in{"\n"};
-  std::ostringstream out;
-  ConsoleCapture() { con_redirect(&in, &out); }
-  ~ConsoleCapture() { con_redirect(nullptr, nullptr); }
-};
-
 TEST(Robsum, YearWithoutValuesStopsWithStatusOne) {
-  ConsoleCapture cap;
+  ConsoleCapture cap("\n");
   auto r = rows;
   r[2] = std::vector<float>(8, M);
   try {
@@ -132,7 +126,7 @@ TEST(Robsum, YearWithoutValuesStopsWithStatusOne) {
 }
 
 TEST(Robsum, TooManySeriesStopsBeforeComputing) {
-  ConsoleCapture cap;
+  ConsoleCapture cap("\n");
   Matrix<float> x(2, 3002), wt(2, 4);
   float crn[2] = {5, 5}, sd[2], vr[2];
   int nc[2];

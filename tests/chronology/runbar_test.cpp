@@ -9,19 +9,13 @@
 #include "chronology/robsum.h"
 #include "common/constants.h"
 #include "platform/console.h"
+#include "tests/chronology/console_capture.h"
 #include "tests/chronology/rwl_data.h"
 #include "tests/testkit/testkit.h"
 
 namespace {
 
 constexpr float M = rmiss;
-
-struct ConsoleCapture {
-  std::istringstream in{""};
-  std::ostringstream out;
-  ConsoleCapture() { con_redirect(&in, &out); }
-  ~ConsoleCapture() { con_redirect(nullptr, nullptr); }
-};
 
 // A year-aligned set with its spans, chronology and depth, and what runbar makes.
 struct RbarSet {

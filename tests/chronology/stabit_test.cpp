@@ -8,15 +8,9 @@
 
 #include "chronology/mnsd.h"
 #include "platform/console.h"
+#include "tests/chronology/console_capture.h"
 
 namespace {
-
-struct ConsoleCapture {
-  std::istringstream in{""};
-  std::ostringstream out;
-  ConsoleCapture() { con_redirect(&in, &out); }
-  ~ConsoleCapture() { con_redirect(nullptr, nullptr); }
-};
 
 // A chronology whose deviations from 1 shrink from 0.45 to 0.05 along n years
 // (as they do while the sample depth grows), their signs following a fixed
