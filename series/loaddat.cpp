@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "platform/record.h"
 #include "series/dathlp.h"
+#include "series/loadlim.h"
 #include "series/trrw.h"
 
 namespace {
@@ -55,13 +56,12 @@ int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix
     if (ring) put_placeholders(hdrtxt);
     if (ncall == -999) {
       if (st == trrw_cut_off)
-        con_line(" WARNING: series " + id +
+        con_line(" WARNING: series " + id.substr(0, id.find_last_not_of(' ') + 1) +
                  " ends without its end marker at the end of the file and was dropped");
       break;
     }
     if (n > cap) {
-      con_line(" Series " + id + " has more than " + std::to_string(cap) +
-               " values (the limit of years per series): load refused");
+      refuse_series_length(id, cap);
       return 1;
     }
     if (n <= 0 || st == trrw_block_unread) {
@@ -69,8 +69,7 @@ int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix
       return 1;
     }
     if (nser + 1 > maxser - 1) {
-      con_line(" Series " + id + " would be series " + std::to_string(nser + 1) + ", more than " +
-               std::to_string(maxser - 1) + " (the limit of series): load refused");
+      refuse_series_count(id, nser + 1, maxser - 1);
       return 1;
     }
     ++nser;
@@ -83,9 +82,7 @@ int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix
     ify = std::min(ify, iyr);
     ily = std::max(ily, iyr + n - 1);
   }
-  iyrtab(nser + 1, 1) = ify;
-  iyrtab(nser + 1, 2) = ily;
-  iyrtab(nser + 1, 3) = ily - ify + 1;
+  put_totals(iyrtab, nser, ify, ily);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/format.h"
 #include "series/loaddat.h"
+#include "series/loadlim.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ void rd1col(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
       return;
     }
     if (k > maxser - 1) {
-      con_line(" Series " + id + " would be series " + std::to_string(k) + ", more than " +
-               std::to_string(maxser - 1) + " (the limit of series)");
+      refuse_series_count(id, k, maxser - 1);
       return;
     }
     int iyr = 0;
@@ -44,8 +44,7 @@ void rd1col(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
     int n = 0;
     for (float v = 0; free_read(datfile, {FRef(v)}) == fmt_ok;) {
       if (n == maxyrs) {
-        con_line(" Series " + id + " has more than " + std::to_string(maxyrs) +
-                 " values (the limit of years per series)");
+        refuse_series_length(id, maxyrs);
         return;
       }
       col[n++] = v;
@@ -59,8 +58,6 @@ void rd1col(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
     // The line that ended the values is the next series' identifier line.
     file_backspace(datfile);
   }
-  iyrtab(nser + 1, 1) = ify;
-  iyrtab(nser + 1, 2) = ily;
-  iyrtab(nser + 1, 3) = ily - ify + 1;
+  put_totals(iyrtab, nser, ify, ily);
   success = 1;
 }

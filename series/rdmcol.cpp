@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/format.h"
 #include "series/loaddat.h"
+#include "series/loadlim.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void rdmcol(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
   int ify = 9999, ily = -9999;
   if (ncol - 1 > maxser - 1) {
     con_line(" " + std::to_string(ncol - 1) + " series columns are more than " +
-             std::to_string(maxser - 1) + " (the limit of series)");
+             std::to_string(maxser - 1) + " (the limit of series): load refused");
     return;
   }
   if (ncol >= 2) {
@@ -79,7 +80,7 @@ void rdmcol(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
         if (st == fmt_end) break;
         if (nrec == maxyrs) {
           con_line(" More than " + std::to_string(maxyrs) +
-                   " data records (the limit of years)");
+                   " data records (the limit of years): load refused");
           return;
         }
         ++nrec;
@@ -118,8 +119,6 @@ void rdmcol(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
       nser = j;
     }
   }
-  iyrtab(nser + 1, 1) = ify;
-  iyrtab(nser + 1, 2) = ily;
-  iyrtab(nser + 1, 3) = ily - ify + 1;
+  put_totals(iyrtab, nser, ify, ily);
   success = 1;
 }

@@ -254,7 +254,7 @@ TEST(Loaddat, ASeriesCutOffByTheEndOfTheFileIsNamed) {
   EXPECT_EQ(r.ldflag, 0);
   EXPECT_EQ(r.nser(), 1);
   ASSERT_GE(r.console.size(), 3u);
-  EXPECT_TRUE(r.says("==>  WARNING: series AB02     ends without its end marker at the end of "
+  EXPECT_TRUE(r.says("==>  WARNING: series AB02 ends without its end marker at the end of "
                      "the file and was dropped"));
   EXPECT_EQ(r.console.back(), "Input data read successfully");
 }
@@ -273,7 +273,7 @@ TEST(Loaddat, CapacitiesFailTheLoadWithALineNamingTheLimit) {
   EXPECT_EQ(series.ldflag, 1);
   EXPECT_EQ(series.nser(), 2);
   EXPECT_TRUE(series.ends_with(
-            " Series AB03     would be series 3, more than 2 (the limit of series): load refused"));
+            " Series AB03 would be series 3, more than 2 (the limit of series): load refused"));
 
   std::string longer = "AB01    1990";
   for (int i = 0; i < 10; ++i) longer += "    11";
@@ -281,7 +281,7 @@ TEST(Loaddat, CapacitiesFailTheLoadWithALineNamingTheLimit) {
   Loaded length = load_text(longer, "1\n", 10);
   EXPECT_EQ(length.ldflag, 1);
   EXPECT_TRUE(length.ends_with(
-            " Series AB01     has more than 10 values (the limit of years per series): load "
+            " Series AB01 has more than 10 values (the limit of years per series): load "
             "refused"));
 
   Loaded span = load_text("AB01    1900    10   999\nAB02    2000    20   999\n", "1\n", 50);
@@ -291,12 +291,16 @@ TEST(Loaddat, CapacitiesFailTheLoadWithALineNamingTheLimit) {
 
   Loaded cols = load_text("year a b c\n1990 1 2 3\n", "4\n0\n4\n*\n\n", maxyrs, 3);
   EXPECT_EQ(cols.ldflag, 1);
-  EXPECT_TRUE(cols.says(" 3 series columns are more than 2 (the limit of series)"));
+  EXPECT_TRUE(cols.says(" 3 series columns are more than 2 (the limit of series): load refused"));
+
+  Loaded rows = load_text("year a\n1990 1\n1991 2\n1992 3\n1993 4\n", "4\n0\n2\n*\n\n", 3);
+  EXPECT_EQ(rows.ldflag, 1);
+  EXPECT_TRUE(rows.says(" More than 3 data records (the limit of years): load refused"));
 
   Loaded one = load_text("a\n1990\n1\nb\n1990\n2\nc\n1990\n3\n", "3\n0\n\n", maxyrs, 3);
   EXPECT_EQ(one.ldflag, 1);
   EXPECT_EQ(one.nser(), 2);
-  EXPECT_TRUE(one.says(" Series c        would be series 3, more than 2 (the limit of series)"));
+  EXPECT_TRUE(one.says(" Series c would be series 3, more than 2 (the limit of series): load refused"));
 }
 
 TEST(Loaddat, ZeridoColumn) {

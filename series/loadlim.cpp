@@ -1,0 +1,28 @@
+#include "series/loadlim.h"
+
+#include <string>
+
+#include "platform/console.h"
+
+namespace {
+std::string trimmed(std::string_view id) {
+  const size_t end = id.find_last_not_of(' ');
+  return std::string(id.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+}  // namespace
+
+void refuse_series_count(std::string_view id, int k, int limit) {
+  con_line(" Series " + trimmed(id) + " would be series " + std::to_string(k) + ", more than " +
+           std::to_string(limit) + " (the limit of series): load refused");
+}
+
+void refuse_series_length(std::string_view id, int limit) {
+  con_line(" Series " + trimmed(id) + " has more than " + std::to_string(limit) +
+           " values (the limit of years per series): load refused");
+}
+
+void put_totals(Matrix<int>& iyrtab, int nser, int ify, int ily) {
+  iyrtab(nser + 1, 1) = ify;
+  iyrtab(nser + 1, 2) = ily;
+  iyrtab(nser + 1, 3) = ily - ify + 1;
+}
