@@ -1,0 +1,163 @@
+// The run start in whole runs: the data-file name and its refusals, the
+// report-file name, a failed load and its retry, ratios or residuals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/testkit/testkit.h"
+
+namespace {
+
+const std::string fixtures = TV_FIXTURES "/fixtures";
+const std::string suffix = "_out_vTarvenhold_Single_QLDX.txt";
+
+std::string pad(std::string s, size_t n) {
+  s.resize(std::max(s.size(), n), ' ');
+  return s;
+}
+// A question: "==> " at column 50.
+std::string ask(const std::string& text) { return pad(text, 49) + "==> "; }
+
+const std::string ask_name = ask(" Enter data file name to process (/ to exit)");
+const std::string ask_index = ask(" Compute Indices by [R]atios or residual[S]");
+// Line 16 of the report: 12 banner lines, an empty line, the title, an empty line.
+const size_t name_line = 15;
+
+bool has(const std::vector<std::string>& v, const std::string& l) {
+  return std::find(v.begin(), v.end(), l) != v.end();
+}
+
+size_t count(const std::vector<std::string>& v, const std::string& l) {
+  return std::count(v.begin(), v.end(), l);
+}
+
+}  // namespace
+
+TEST(RunStart, SlashAtTheNameEndsTheRunQuietly) {
+  testkit::Scratch s;
+  auto r = testkit::run_tarvenhold(s.dir, "/\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out_lines().back(), ask_name);
+}
+
+TEST(RunStart, BlankAndUnknownNamesAreAskedAgain) {
+  testkit::Scratch s;
+  // Two leading blanks, an empty line, a missing file (each followed by the
+  // RETURN of its pause), then "/".
+  auto r = testkit::run_tarvenhold(s.dir, "  fix.rwl\n\n\n\nnosuch.rwl\n\n/\n");
+  EXPECT_EQ(r.status, 0);
+  auto out = r.out_lines();
+  EXPECT_EQ(count(out, " There was an error reading your entry."), 2u);
+  EXPECT_EQ(count(out, " Hit return to enter a new file name or / to exit program."), 2u);
+  // The first 25 characters of the name.
+  EXPECT_TRUE(has(out, " File > nosuch.rwl                < not found"));
+  EXPECT_TRUE(has(out, " Hit return to enter a new file name or / exit program."));
+  EXPECT_EQ(count(out, ask_name), 4u);
+}
+
+TEST(RunStart, ReportFileNames) {
+  struct Case {
+    const char* typed;   // the name as typed
+    const char* file;    // the file it names in the folder
+    std::string report;  // the report file created
+    const char* why;
+  } cases[] = {
+      {"my data.rwl", "my data.rwl", "mydata" + suffix, "blanks removed"},
+      {".rwl", ".rwl", suffix, "a leading dot: empty base name"},
+      {"site.rwl.backup.old", "site.rwl.backup.old", "site" + suffix, "cut before the first dot"},
+      {" fix.rwl", " fix.rwl", "fix" + suffix, "one leading blank is accepted"},
+      {"nodot", "nodot", "nodot" + suffix, "no dot: the whole name"},
+      // 50 characters: the report name (82 characters) is not cut.
+      {"abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij",
+       "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij",
+       "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij" + suffix, "long base name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    testkit::Scratch s;
+    s.copy_in(fixtures + "/fix.rwl", c.file);
+    auto r = testkit::run_tarvenhold(s.dir, std::string(c.typed) + "\n1\n/\n");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_TRUE(s.exists(c.report)) << c.report;
+    auto rpt = s.lines(c.report);
+    ASSERT_GT(rpt.size(), name_line);
+    EXPECT_EQ(rpt[name_line], " DATA FILE TO PROCESS: " + pad(c.typed, 50));
+  }
+}
+
+// A load that reads nothing (Q at the input-format menu) fails: the retry
+// question; T asks a new name and creates that file's report; the first
+// report keeps its lines. Anything else ends the run.
+TEST(RunStart, FailedLoadOffersARetry) {
+  testkit::Scratch s;
+  s.copy_in(fixtures + "/fix.rwl", "fix.rwl");
+  s.copy_in(fixtures + "/fix.rwl", "other.rwl");
+  auto r = testkit::run_tarvenhold(s.dir, "other.rwl\nQ\nt\nfix.rwl\n1\n/\n");
+  EXPECT_EQ(r.status, 0);
+  auto out = r.out_lines();
+  EXPECT_EQ(count(out, ask_name), 2u);
+  EXPECT_TRUE(has(out, " Total series read in:            4  1901  1950    50"));
+  EXPECT_EQ(s.lines("other" + suffix).back(), " DATA FILE TO PROCESS: " + pad("other.rwl", 50));
+  EXPECT_EQ(s.lines("other" + suffix).size(), name_line + 1);
+  EXPECT_EQ(s.lines("fix" + suffix).size(), 18u);  // banner, title, name, counts
+
+  testkit::Scratch q;
+  q.copy_in(fixtures + "/fix.rwl", "fix.rwl");
+  auto r2 = testkit::run_tarvenhold(q.dir, "fix.rwl\nQ\nq\n");
+  EXPECT_EQ(r2.status, 0);
+  EXPECT_EQ(r2.err, "");
+  auto out2 = r2.out_lines();
+  EXPECT_EQ(std::vector<std::string>(out2.end() - 2, out2.end()),
+            (std::vector<std::string>{
+                ask(" [T]ry again or [Q]uit the program now?"), " Program Terminating"}));
+}
+
+// A retry under the same name starts the report file afresh.
+TEST(RunStart, RetryUnderTheSameNameRewritesItsReport) {
+  testkit::Scratch s;
+  s.copy_in(fixtures + "/fix.rwl", "fix.rwl");
+  auto r = testkit::run_tarvenhold(s.dir, "fix.rwl\nQ\nT\nfix.rwl\n1\n/\n");
+  EXPECT_EQ(r.status, 0);
+  auto rpt = s.lines("fix" + suffix);
+  EXPECT_EQ(count(rpt, " THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE"), 1u);
+  EXPECT_EQ(rpt.size(), 18u);
+}
+
+TEST(RunStart, RatiosOrResiduals) {
+  struct Case {
+    const char* answers;
+    int status;
+    std::vector<std::string> console;  // lines expected, in any place
+    const char* report;                // the report's last line, or nullptr
+  } cases[] = {
+      {"r\n/\n", 0, {}, " TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH"},
+      {"S\nt\n/\n", 0, {ask(" Power transform data? [T]rue or [F]alse")},
+       " TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH"},
+      {"x\n\nR\n/\n", 0,
+       {" Error reading input [R] or [S]. Try again or enter / to exit"}, nullptr},
+      {"/\n", 0, {ask_index, " Program Terminating"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    testkit::Scratch s;
+    s.copy_in(fixtures + "/fix.rwl", "fix.rwl");
+    auto r = testkit::run_tarvenhold(s.dir, std::string("fix.rwl\n1\n") + c.answers);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, "");
+    auto out = r.out_lines();
+    for (const auto& l : c.console) EXPECT_TRUE(has(out, l)) << l;
+    auto rpt = s.lines("fix" + suffix);
+    if (c.report) {
+      // The ratio/residual line, then the segment statistics.
+      ASSERT_GE(rpt.size(), 4u);
+      EXPECT_EQ(rpt[rpt.size() - 4], c.report);
+    }
+  }
+  // Two wrong answers show the message twice, then R is taken.
+  testkit::Scratch s;
+  s.copy_in(fixtures + "/fix.rwl", "fix.rwl");
+  auto r = testkit::run_tarvenhold(s.dir, "fix.rwl\n1\nx\n\nR\n/\n");
+  auto out = r.out_lines();
+  EXPECT_EQ(count(out, " Error reading input [R] or [S]. Try again or enter / to exit"), 2u);
+}
