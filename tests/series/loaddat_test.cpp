@@ -118,10 +118,15 @@ TEST(Loaddat, MenuTextAndPrompt) {
 //     gsub(/ /, "", ys); if (ys !~ /^-?[0-9]+$/) { hdr++; next } }
 //   { if (!inser) { first = ys + 0; id = substr($0,1,8); inser = 1; nv = 0 }
 //     for (i = 0; i < 10; i++) { v = substr($0, 13 + 6*i, 6); gsub(/ /, "", v); if (v == "") break
-//       if (v == 999 || v == -9999) { last = first + nv - 1; ns++; ...; inser = 0; break }
+//       if (v == 999 || v == -9999) { last = first + nv - 1; ns++
+//         if (ns == 1) ex1 = id "|" first "|" last "|" nv; exl = id "|" first "|" last "|" nv
+//         if (ns == 1 || first < mn) mn = first; if (ns == 1 || last > mx) mx = last
+//         inser = 0; break }
 //       nv++; if (v + 0 < 0) neg++ } }
-// giving the series count, the first and last series (id, first year, last
-// year, count), the smallest first and largest last year and the negatives.
+//   END { print ns, mn, mx, neg + 0, ex1, exl }
+// giving the series count, the smallest first and largest last year, the
+// negative values, and the first and last series (id, first year, last year,
+// count).
 TEST(Loaddat, RealFiles) {
   struct Case {
     const char* file;
