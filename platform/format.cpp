@@ -924,6 +924,7 @@ bool exponent_text(int ex, int e, char letter, std::string& out) {
     else if (a <= 999) std::snprintf(buf, sizeof buf, "%c%03d", ex < 0 ? '-' : '+', a);
     else return false;
   } else {
+    if (e > 20) return false;  // no field holds such an exponent sensibly
     std::snprintf(buf, sizeof buf, "%c%c%0*d", letter, ex < 0 ? '-' : '+', e, a);
     if (static_cast<int>(std::strlen(buf)) > e + 2) return false;
   }
@@ -934,8 +935,15 @@ bool exponent_text(int ex, int e, char letter, std::string& out) {
 // Significant digits of a (> 0) rounded to n digits, and its decimal exponent
 // (a = 0.d1d2... * 10^ex). n >= 1.
 void sig_digits(double a, int n, std::string& dig, int& ex) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*e", n - 1, a);
+  char sbuf[400];
+  std::unique_ptr<char[]> big;
+  char* buf = sbuf;
+  int need = std::snprintf(sbuf, sizeof sbuf, "%.*e", n - 1, a);
+  if (need >= static_cast<int>(sizeof sbuf)) {  // a very large d
+    big.reset(new char[need + 1]);
+    buf = big.get();
+    std::snprintf(buf, need + 1, "%.*e", n - 1, a);
+  }
   // buf: d.ddddde[+-]xx
   dig.clear();
   const char* p = buf;

@@ -60,6 +60,9 @@ TEST(FormatWrite, FixedPoint) {
       {"(2pf10.4)", {1234.5678f}, R{"**********"}, "scale factor makes it too wide"},
       {"(2pf10.3)", {1.5f}, R{"   150.000"}, "scale factor multiplies"},
       {"(sp,f6.2)", {0.0f}, R{" +0.00"}, "SP on zero"},
+      {"(-2pf14.4)", {0.125}, R{"        0.0012"}, "negative scale factor rounds the exact value, ties to even"},
+      {"(-2pf7.1)", {5.0f}, R{"    0.0"}, "scale factor beyond d: the tie 0.05 goes to even"},
+      {"(-2pf11.1)", {-245.0f}, R{"       -2.4"}, "scale factor beyond d, negative"},
       {"(f9.5,f14.5,F16.5)", {0.00333f, 12.345678f, 0.0f}, R{"  0.00333      12.34568         0.00000"},
        "spectra line"},
       {"(f9.5,f14.5,F16.5)", {0.5f, 1234567.0f, 98765.4321}, R{"  0.50000 1234567.00000     98765.43210"},
@@ -102,6 +105,11 @@ TEST(FormatWrite, General) {
       {"(g12.4)", {99999.0f}, R{"  0.1000E+06"}, "large"},
       {"(g12.4)", {9999.6f}, R{"  0.1000E+05"}, "rounds up out of the F range"},
       {"(g10.3)", {1.0f}, R{"  1.00    "}, "one"},
+      {"(g6.6)", {-51135.543f}, R{"******"}, "F form does not fit: the whole field is asterisks"},
+      {"(g2.1e3)", {-0.128}, R{"**"}, "no room for the F form at all"},
+      {"(es7.2)", {0.0f}, R{"*******"}, "ES keeps its leading digit"},
+      {"(1pe7.2)", {0.0f}, R{"*******"}, "1P keeps its leading digit"},
+      {"(sp,i6.0)", {0}, R{"      "}, "Iw.0 of zero is blank even under SP"},
   });
 }
 
