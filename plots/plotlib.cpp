@@ -8,6 +8,7 @@
 #include <array>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "common/constants.h"
 #include "platform/console.h"
@@ -31,18 +32,21 @@ struct Plplot final : PlotLib {
   // points (longer ones are drawn in pieces).
   std::array<PLFLT, maxyrs> bx{}, by{};
 
+  // The names are copied: the library frees its own list at every end.
   bool has_device(std::string_view dev) override {
-    static std::array<PLCHAR_VECTOR, 128> menus{}, names{};
-    static int ndev = -1;
-    if (ndev < 0) {
+    static std::vector<std::string> known;
+    static bool listed = false;
+    if (!listed) {
+      std::array<PLCHAR_VECTOR, 128> menus{}, names{};
       PLCHAR_VECTOR* m = menus.data();
       PLCHAR_VECTOR* d = names.data();
-      ndev = static_cast<int>(names.size());
+      int ndev = static_cast<int>(names.size());
       plgDevs(&m, &d, &ndev);
+      for (int i = 0; i < ndev; ++i)
+        if (names[i]) known.emplace_back(names[i]);
+      listed = true;
     }
-    for (int i = 0; i < ndev; ++i)
-      if (names[i] && dev == names[i]) return true;
-    return false;
+    return std::find(known.begin(), known.end(), dev) != known.end();
   }
 
   // Open and close a display through Xlib, loaded at run time so the build
