@@ -13,6 +13,7 @@
 #include "platform/format.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -769,17 +770,20 @@ struct WriteIO {
     pos = 0;
     return true;
   }
-  void put(const char* p, size_t len) {
+  // Make room for len columns at the current column and return them.
+  char* room(size_t len) {
     size_t b = static_cast<size_t>(pos);
-    if (rec.size() < b) rec.append(b - rec.size(), ' ');
     if (rec.size() < b + len) rec.resize(b + len, ' ');
-    std::memcpy(rec.data() + b, p, len);
     pos += static_cast<int>(len);
+    return rec.data() + b;
+  }
+  void put(const char* p, size_t len) {
+    char* r = room(len);
+    if (len) std::memcpy(r, p, len);
   }
   void literal(std::string_view t) { put(t.data(), t.size()); }
   void stars(int w) {
-    std::string st(static_cast<size_t>(w), '*');
-    put(st.data(), st.size());
+    if (w > 0) std::memset(room(static_cast<size_t>(w)), '*', static_cast<size_t>(w));
   }
   // Right-align text in w columns (w == 0: as wide as the text); asterisks
   // when it does not fit.
@@ -792,11 +796,34 @@ struct WriteIO {
       stars(w);
       return;
     }
-    std::string t(static_cast<size_t>(w) - len, ' ');
-    t.append(p, len);
-    put(t.data(), t.size());
+    char* r = room(static_cast<size_t>(w));
+    size_t pad = static_cast<size_t>(w) - len;
+    std::memset(r, ' ', pad);
+    if (len) std::memcpy(r + pad, p, len);
   }
 };
+
+// Exact decimal text of a with prec digits after the point (fixed) or after
+// the first digit (scientific), rounded to nearest with ties to even, into buf
+// (NUL-terminated). Returns the length; a length >= size means buf was too
+// small (nothing usable in it), as snprintf reports. std::to_chars is used
+// for speed, with snprintf (the same result) when it does not fit.
+int fixed_chars(char* buf, size_t size, double a, int prec) {
+  auto r = std::to_chars(buf, buf + size - 1, a, std::chars_format::fixed, prec);
+  if (r.ec == std::errc()) {
+    *r.ptr = '\0';
+    return static_cast<int>(r.ptr - buf);
+  }
+  return std::snprintf(buf, size, "%.*f", prec, a);
+}
+int sci_chars(char* buf, size_t size, double a, int prec) {
+  auto r = std::to_chars(buf, buf + size - 1, a, std::chars_format::scientific, prec);
+  if (r.ec == std::errc()) {
+    *r.ptr = '\0';
+    return static_cast<int>(r.ptr - buf);
+  }
+  return std::snprintf(buf, size, "%.*e", prec, a);
+}
 
 // Iw.m
 void out_int(WriteIO& io, long long v, int w, int m, bool plus) {
@@ -867,7 +894,7 @@ void out_fixed(WriteIO& io, double x, int w, int d, int k, bool plus) {
     a = std::strtod((kept + "e" + std::to_string(-prec)).c_str(), nullptr);  // exact integer
     prec = 0;
   }
-  int need = std::snprintf(sbuf, sizeof sbuf, "%.*f", prec, a);
+  int need = fixed_chars(sbuf, sizeof sbuf, a, prec);
   if (need >= static_cast<int>(sizeof sbuf)) {
     big.reset(new char[need + 1]);
     std::snprintf(big.get(), need + 1, "%.*f", prec, a);
@@ -938,7 +965,7 @@ void sig_digits(double a, int n, std::string& dig, int& ex) {
   char sbuf[400];
   std::unique_ptr<char[]> big;
   char* buf = sbuf;
-  int need = std::snprintf(sbuf, sizeof sbuf, "%.*e", n - 1, a);
+  int need = sci_chars(sbuf, sizeof sbuf, a, n - 1);
   if (need >= static_cast<int>(sizeof sbuf)) {  // a very large d
     big.reset(new char[need + 1]);
     buf = big.get();
