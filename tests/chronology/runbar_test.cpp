@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -382,6 +385,53 @@ TEST(Runbar, SlidingSumsAgreeWithDirectFormulaOnRealData) {
     EXPECT_GT(nseg, 40) << "step " << step;
     EXPECT_LE(mismatched, 2) << "step " << step;
   }
+}
+
+// Random sets with staggered spans, runs of constant values, a NaN and an
+// infinity, windows advancing 1, 3 or more than their width: every window of
+// runbar against rrbar.
+TEST(Runbar, AgreesWithDirectFormulaOnAwkwardSets) {
+  std::mt19937 gen(99);
+  std::normal_distribution<float> g(0.0f, 1.0f);
+  int windows = 0;
+  for (int trial = 0; trial < 12; ++trial) {
+    const int nser = 4 + trial % 5, nyears = 60 + 7 * trial, fy0 = 1700 + trial;
+    std::vector<std::vector<float>> rows(nyears, std::vector<float>(nser, M));
+    std::vector<std::pair<int, int>> spans;
+    std::vector<float> common(nyears);
+    for (auto& c : common) c = g(gen);
+    for (int i = 0; i < nser; ++i) {
+      const int a = (i == 0) ? 0 : static_cast<int>(gen() % (nyears / 3));
+      const int b = (i == 1) ? nyears - 1 : nyears - 1 - static_cast<int>(gen() % (nyears / 3));
+      spans.push_back({fy0 + a, fy0 + b});
+      for (int r = a; r <= b; ++r) rows[r][i] = 1.0f + 0.2f * (0.7f * common[r] + g(gen));
+    }
+    for (int r = 20; r < 35; ++r)  // a constant stretch in series 2
+      if (rows[r][1] != M) rows[r][1] = 0.9f;
+    if (trial % 3 == 0) rows[40][0] = std::numeric_limits<float>::quiet_NaN();
+    if (trial % 4 == 1) rows[45][1] = std::numeric_limits<float>::infinity();
+    RbarSet s(rows, spans, fy0);
+    const int nws[] = {11, 15, 9, 21};
+    const int steps[] = {1, 3, 1, 25};
+    int nw = nws[trial % 4], nover = nw - steps[trial % 4];
+    s.run(nw, nover);
+    int k = 0;
+    for (int ws = fy0; ws + nw - 1 <= s.ly0; ws += nw - nover) {
+      float list[64], rbar, sd, se;
+      int nr;
+      rrbar(s.x, list, s.iyrtab, nser, ws, ws + nw - 1, nr, rbar, sd, se, nw, 64);
+      if (rbar == rbar_none) continue;
+      ++k;
+      ASSERT_LE(k, s.nseg) << trial;
+      EXPECT_EQ(s.rbtab(k, 1), static_cast<float>(ws + nw / 2)) << trial;
+      EXPECT_EQ(s.rbtab(k, 2), static_cast<float>(nr)) << trial << " " << ws;
+      EXPECT_NEAR(s.rbtab(k, 3), rbar, 2e-6f) << trial << " " << ws;
+      EXPECT_NEAR(s.rbtab(k, 4), sd, 2e-6f) << trial << " " << ws;
+    }
+    EXPECT_EQ(k, s.nseg) << trial;
+    windows += k;
+  }
+  EXPECT_GT(windows, 200);
 }
 
 }  // namespace
