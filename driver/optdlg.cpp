@@ -70,6 +70,7 @@ void radial(SeriesData& sd, RunStart& rs) {
       mean[i - 1] = 0;
       if (n > 0) xmean2(sd.rwmat.col(i), n, mean[i - 1]);
       if (!(mean[i - 1] > 0)) {
+        if (ok) con_line("");
         con_write("(' Series ',a8,' has a mean of 0 or below: it cannot be scaled')",
                   {sd.serid[i - 1]});
         ok = false;
