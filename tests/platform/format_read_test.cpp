@@ -257,3 +257,10 @@ TEST(FormatRead, RunawayFormatsEndWithAnError) {
   EXPECT_NE(msg.find("too long"), std::string::npos) << msg;
   EXPECT_EQ(fmt_read("(t1000000,i1,i1)", "1", {v, v}, &msg), fmt_ok) << "far columns read blanks";
 }
+
+TEST(MemorySource, BracedListOfRecords) {
+  MemorySource src({" 1", " 2"});
+  int a = 0, b = 0;
+  EXPECT_EQ(fmt_read("(i2/i2)", src, {a, b}), fmt_ok);
+  EXPECT_EQ(a + b, 3);
+}
