@@ -1307,6 +1307,17 @@ int free_read(RecordSource& src, std::initializer_list<FRef> items, std::string*
 }
 
 int free_read(std::string_view text, std::initializer_list<FRef> items, std::string* msg) {
-  MemorySource s(text);
+  // One record, copied into the reader's reused buffer (no allocation per call).
+  struct ViewSource final : RecordSource {
+    std::string_view t;
+    bool done = false;
+    bool next(std::string& rec) override {
+      if (done) return false;
+      rec.assign(t);
+      done = true;
+      return true;
+    }
+  } s;
+  s.t = text;
   return free_read(s, std::span<const FRef>(items.begin(), items.size()), msg);
 }
