@@ -41,64 +41,152 @@ bool constant(const float* v, int n) {
   return true;
 }
 
-// Sliding sums of one pair over its common rows: values shifted by the pair's
-// values at the first row of the current pass (correlation does not change
-// with a shift, and the sums of squares then lose little to cancellation).
-struct PairSums {
-  const float* x;
-  const float* y;  // element row r at [r - 1]
-  int nw;
-  double cx = 0, cy = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-  int badx = 0, bady = 0, chgx = 0, chgy = 0;  // non-finite values, changes in the window
-
-  void add(int r, int sign) {
-    const float a = x[r - 1], b = y[r - 1];
-    const bool fa = std::isfinite(a), fb = std::isfinite(b);
-    const double u = fa ? a - cx : 0.0, v = fb ? b - cy : 0.0;
-    sx += sign * u;
-    sy += sign * v;
-    sxx += sign * u * u;
-    syy += sign * v * v;
-    sxy += sign * u * v;
-    badx += sign * !fa;
-    bady += sign * !fb;
-  }
-  // A value differs from the one before it (both inside the window).
-  void change(int r, int sign) {
-    chgx += sign * (x[r - 1] != x[r - 2]);
-    chgy += sign * (y[r - 1] != y[r - 2]);
-  }
-  // Sums over rows s..s+nw-1 from scratch.
-  void restart(int s) {
-    cx = std::isfinite(x[s - 1]) ? x[s - 1] : 0.0;
-    cy = std::isfinite(y[s - 1]) ? y[s - 1] : 0.0;
-    sx = sy = sxx = syy = sxy = 0;
-    badx = bady = chgx = chgy = 0;
-    for (int r = s; r < s + nw; ++r) {
-      add(r, 1);
-      if (r > s) change(r, 1);
-    }
-  }
-  // From window s to window s+1.
-  void slide(int s) {
-    add(s, -1);
-    change(s + 1, -1);
-    add(s + nw, 1);
-    change(s + nw, 1);
-  }
-  // The window's correlation, or false when it has none (a constant series or
-  // a value that is not finite gives pearsn's 0/0 or NaN).
-  bool r(float& rf) const {
-    if (badx || bady || chgx == 0 || chgy == 0) return false;
-    const double n = nw;
-    const double dxx = sxx - sx * sx / n, dyy = syy - sy * sy / n, dxy = sxy - sx * sy / n;
-    if (!(dxx > 0.0) || !(dyy > 0.0)) return false;
-    rf = static_cast<float>(dxy / std::sqrt(dxx * dyy));
-    return true;
-  }
+// The year-by-year pass over the set. Each series is shifted by its own mean
+// (a correlation does not change with a shift, and the sums of squares then
+// lose little to cancellation); a value that is not finite enters the sums as
+// 0 and marks every window that holds it. Per series the window sums of u and
+// u^2, its non-finite values and the changes between neighbouring values slide
+// with the window; per pair only the sum of products does.
+struct SeriesState {
+  int fr, lr;        // first and last row of the series within the set
+  double shift;      // the series' mean
+  double sx, sxx;    // sums over the rows of the current window it holds
+  int bad, chg;      // non-finite values and value changes in the window
 };
+SeriesState ser[maxser + 1];
+int bystart[maxser];                       // series ordered by first row
+int act[maxser];                           // the series present in the current row, ascending
+double uu[maxser], vv[maxser];             // their shifted values: entering row, leaving row
+double sxa[maxser], mxa[maxser], inva[maxser];
+bool oka[maxser];                          // the series covers the window and has a correlation there
+double pxy[static_cast<size_t>(maxser) * (maxser - 1) / 2];  // sums of products, pair (i < j)
 
-constexpr int refresh = 512;  // slides between recomputations of a pair's sums
+size_t tri(int i, int j) { return static_cast<size_t>(j - 1) * (j - 2) / 2 + (i - 1); }
+
+// Positive correlations of every window of nw rows that ends on a window of
+// the grid (starts 1, 1 + step, ...), added into wsum, wsumsq and wnr.
+void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int nser, int fy0,
+                         int nspan, int nw, int step) {
+  int nstart = 0;
+  for (int i = 1; i <= nser; ++i) {
+    SeriesState& q = ser[i];
+    q.fr = std::max(iyrtab(i, 1) - fy0 + 1, 1);
+    q.lr = std::min(iyrtab(i, 2) - fy0 + 1, nspan);
+    if (q.fr > q.lr) continue;
+    const float* c = x.col(i);
+    double m = 0.0;
+    int k = 0;
+    for (int r = q.fr; r <= q.lr; ++r)
+      if (std::isfinite(c[r - 1])) {
+        m += c[r - 1];
+        ++k;
+      }
+    q.shift = k > 0 ? m / k : 0.0;
+    bystart[nstart++] = i;
+  }
+  std::stable_sort(bystart, bystart + nstart, [](int a, int b) { return ser[a].fr < ser[b].fr; });
+
+  const double n = nw;
+  int na = 0, next = 0;
+  for (int t = 1; t <= nspan; ++t) {
+    const int lrow = t - nw;  // the row leaving the window
+    const int s = lrow + 1;   // first row of the window ending at t
+    const bool eval = s >= 1 && (s - 1) % step == 0;
+
+    // Series that ended drop out; series that start join, with fresh sums
+    // and fresh pair sums against every series already present.
+    int keep = 0;
+    for (int a = 0; a < na; ++a)
+      if (ser[act[a]].lr >= t) act[keep++] = act[a];
+    na = keep;
+    for (; next < nstart && ser[bystart[next]].fr == t; ++next) {
+      const int j = bystart[next];
+      SeriesState& q = ser[j];
+      q.sx = q.sxx = 0.0;
+      q.bad = q.chg = 0;
+      int pos = na;
+      while (pos > 0 && act[pos - 1] > j) {
+        act[pos] = act[pos - 1];
+        --pos;
+      }
+      act[pos] = j;
+      ++na;
+      for (int a = 0; a < na; ++a) {
+        const int i = act[a];
+        if (i != j) pxy[i < j ? tri(i, j) : tri(j, i)] = 0.0;
+      }
+    }
+
+    for (int a = 0; a < na; ++a) {
+      const int i = act[a];
+      SeriesState& q = ser[i];
+      const float* c = x.col(i);
+      const float xt = c[t - 1];
+      const bool ft = std::isfinite(xt);
+      const double u = ft ? xt - q.shift : 0.0;
+      q.sx += u;
+      q.sxx += u * u;
+      q.bad += !ft;
+      if (t > q.fr) q.chg += (xt != c[t - 2]);
+      double v = 0.0;
+      if (lrow >= q.fr) {
+        const float xl = c[lrow - 1];
+        const bool fl = std::isfinite(xl);
+        v = fl ? xl - q.shift : 0.0;
+        q.sx -= v;
+        q.sxx -= v * v;
+        q.bad -= !fl;
+        q.chg -= (c[lrow] != xl);
+      }
+      uu[a] = u;
+      vv[a] = v;
+      if (eval) {
+        oka[a] = false;
+        if (s >= q.fr && q.bad == 0 && q.chg > 0) {
+          const double dxx = q.sxx - q.sx * q.sx / n;
+          if (dxx > 0.0) {
+            oka[a] = true;
+            sxa[a] = q.sx;
+            mxa[a] = q.sx / n;
+            inva[a] = 1.0 / std::sqrt(dxx);
+          }
+        }
+      }
+    }
+
+    if (!eval) {
+      for (int b = 1; b < na; ++b) {
+        double* p = pxy + tri(1, act[b]);  // p[i - 1] is pair (i, act[b])
+        const double ub = uu[b], vb = vv[b];
+        for (int a = 0; a < b; ++a) p[act[a] - 1] += uu[a] * ub - vv[a] * vb;
+      }
+      continue;
+    }
+    double sum = 0.0, sumsq = 0.0;
+    int nr = 0;
+    for (int b = 1; b < na; ++b) {
+      double* p = pxy + tri(1, act[b]);
+      const double ub = uu[b], vb = vv[b];
+      const bool okb = oka[b];
+      const double mxb = mxa[b], invb = inva[b];
+      for (int a = 0; a < b; ++a) {
+        const double sxy = (p[act[a] - 1] += uu[a] * ub - vv[a] * vb);
+        if (okb && oka[a]) {
+          const float r = static_cast<float>((sxy - sxa[a] * mxb) * inva[a] * invb);
+          if (r > 0.0f) {
+            sum += r;
+            sumsq += static_cast<double>(r) * r;
+            ++nr;
+          }
+        }
+      }
+    }
+    const int k = (s - 1) / step;
+    wsum[k] = sum;
+    wsumsq[k] = sumsq;
+    wnr[k] = nr;
+  }
+}
 
 }  // namespace
 
@@ -153,38 +241,7 @@ void runbar(const Matrix<float>& x, Matrix<float>& crnadj, const Matrix<int>& iy
   std::fill(wsumsq, wsumsq + nwin, 0.0);
   std::fill(wnr, wnr + nwin, 0);
 
-  // Every pair once: its sums slide along the windows its common period
-  // covers. Pairs are taken in (i, j) order, so each window's double sums add
-  // the correlations in the same order as rrbar does.
-  for (int i = 1; i < nser; ++i) {
-    for (int j = i + 1; j <= nser; ++j) {
-      const int cs = std::max({iyrtab(i, 1), iyrtab(j, 1), fy0});
-      const int ce = std::min({iyrtab(i, 2), iyrtab(j, 2), ly0});
-      if (ce - cs + 1 < nw) continue;
-      const int k0 = (cs - fy0 + step - 1) / step;
-      const int k1 = (ce - nw + 1 - fy0) / step;
-      if (k0 > k1) continue;
-      PairSums p{x.col(i), x.col(j), nw};
-      int s = k0 * step + 1;  // first row of the current window
-      p.restart(s);
-      for (int k = k0;; ++k) {
-        float r;
-        if (p.r(r) && r > 0.0f) {
-          wsum[k] += r;
-          wsumsq[k] += static_cast<double>(r) * r;
-          ++wnr[k];
-        }
-        if (k == k1) break;
-        const int next = s + step;
-        if (step >= nw || (next - 1) % (refresh * step) == 0) {
-          p.restart(next);
-        } else {
-          for (; s < next; ++s) p.slide(s);
-        }
-        s = next;
-      }
-    }
-  }
+  window_correlations(x, iyrtab, nser, fy0, nspan, nw, step);
 
   // Present cells per row over every column, for the windows' mean depth.
   std::fill(rowcnt, rowcnt + nspan + 1, 0);

@@ -16,8 +16,9 @@ inline constexpr float rbar_none = -99.9f;
 // out (RBAR1, NEFF1, RBAR2, NEFF2); nseg (out) rows of rbtab; nw, nover
 // (in/out) window width and overlap, an even nw is raised by one with nover =
 // the width passed; unit (in) an open file that receives the RBAR table;
-// iquiet 0 prints the progress lines. Cost: O(years x pairs), each pair's sums
-// slide along its common years. When no window yields an RBAR the console is
+// iquiet 0 prints the progress lines. Cost: O(years x pairs): one pass over
+// the years, each series' window sums and each pair's sum of products sliding
+// with the window (double precision). When no window yields an RBAR the console is
 // warned, the table carries -99.900 in its RBAR, EPS and NEFF columns and the
 // chronology is left unadjusted. nw - nover below 1 stops the run (status 1).
 void runbar(const Matrix<float>& x, Matrix<float>& crnadj, const Matrix<int>& iyrtab, int nser,
