@@ -32,22 +32,26 @@ struct Plplot final : PlotLib {
   // points (longer ones are drawn in pieces).
   std::array<PLFLT, maxyrs> bx{}, by{};
 
-  // The names are copied: the library frees its own list at every end.
-  bool has_device(std::string_view dev) override {
-    static std::vector<std::string> known;
-    static bool listed = false;
-    if (!listed) {
+  // The device names, all or those of file devices, copied: the library
+  // frees its own lists at every end.
+  static bool listed(std::string_view dev, bool files) {
+    static std::vector<std::string> known[2];
+    static bool done[2] = {false, false};
+    if (!done[files]) {
       std::array<PLCHAR_VECTOR, 128> menus{}, names{};
       PLCHAR_VECTOR* m = menus.data();
       PLCHAR_VECTOR* d = names.data();
       int ndev = static_cast<int>(names.size());
-      plgDevs(&m, &d, &ndev);
+      if (files) plgFileDevs(&m, &d, &ndev);
+      else plgDevs(&m, &d, &ndev);
       for (int i = 0; i < ndev; ++i)
-        if (names[i]) known.emplace_back(names[i]);
-      listed = true;
+        if (names[i]) known[files].emplace_back(names[i]);
+      done[files] = true;
     }
-    return std::find(known.begin(), known.end(), dev) != known.end();
+    return std::find(known[files].begin(), known[files].end(), dev) != known[files].end();
   }
+  bool has_device(std::string_view dev) override { return listed(dev, false); }
+  bool is_file_device(std::string_view dev) override { return listed(dev, true); }
 
   // Open and close a display through Xlib, loaded at run time so the build
   // needs no X development files; no Xlib means no display.

@@ -12,6 +12,7 @@
 struct PlotLib {
   virtual ~PlotLib() = default;
   virtual bool has_device(std::string_view dev) = 0;  // the library knows this device
+  virtual bool is_file_device(std::string_view dev) = 0;  // it writes a file (needs a name)
   virtual bool has_display() = 0;                      // an X display can be opened
   virtual void sdev(std::string_view dev) = 0;
   virtual void sfnam(std::string_view fnam) = 0;

@@ -48,9 +48,11 @@ void plot_set_screen_device(std::string_view dev) { screen_device = dev; }
 bool plot_open(bool screen, std::string_view fnam) {
   PlotLib& pl = plotlib();
   if (screen) {
-    // The null device draws nothing and needs no display.
+    // The null device draws nothing and needs no display; a file device
+    // would ask for a file name on standard input.
     bool ok = screen_device == "null" ||
-              (pl.has_device(screen_device) && pl.has_display());
+              (pl.has_device(screen_device) && !pl.is_file_device(screen_device) &&
+               pl.has_display());
     if (!ok) {
       con_line(" Graph not shown: the screen device " + screen_device + " cannot open");
       return false;

@@ -36,6 +36,7 @@ PlotCall& PlotRecorder::add(std::string fn, std::vector<double> a, std::vector<s
 bool PlotRecorder::has_device(std::string_view dev) {
   return dev == "null" || dev == "psc" || dev == "xcairo" || dev == "xwin";
 }
+bool PlotRecorder::is_file_device(std::string_view dev) { return dev == "psc"; }
 void PlotRecorder::sdev(std::string_view dev) { add("sdev", {}, {std::string(dev)}); }
 void PlotRecorder::sfnam(std::string_view fnam) { add("sfnam", {}, {std::string(fnam)}); }
 void PlotRecorder::scol0(int icol, int r, int g, int b) {

@@ -30,6 +30,7 @@ struct PlotRecorder final : PlotLib {
   std::string names() const;
 
   bool has_device(std::string_view dev) override;
+  bool is_file_device(std::string_view dev) override;
   bool has_display() override { return display; }
   void sdev(std::string_view dev) override;
   void sfnam(std::string_view fnam) override;

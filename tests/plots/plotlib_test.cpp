@@ -73,6 +73,7 @@ struct ScreenIntoFile final : PlotLib {
   PlotLib& pl = plotlib();  // the real library, taken before the swap
   std::string file;
   bool has_device(std::string_view d) override { return pl.has_device(d); }
+  bool is_file_device(std::string_view d) override { return pl.is_file_device(d); }
   bool has_display() override { return true; }
   void sdev(std::string_view) override {
     pl.sdev("psc");
@@ -207,6 +208,33 @@ TEST_F(RealPlotTest, Scatplt) {
   int npts[] = {20, 20};
   scatplt(maxyrs, maxser, lvl, spr, slope, aint, npts, 2, 40, lvl.col(1), 0.95f, -0.9f, 0.8f);
   expect_ps("fig1b.ps", {"log(LEVEL)", "log(SPREAD)", "Y=-0.9000 + 0.8000(x)  Rho= 0.9500"});
+}
+
+// The library's own device lists, read again after an end.
+TEST_F(RealPlotTest, DeviceLists) {
+  PlotLib& pl = plotlib();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(pl.has_device("psc"));
+    EXPECT_TRUE(pl.has_device("xcairo"));
+    EXPECT_TRUE(pl.has_device("null"));
+    EXPECT_FALSE(pl.has_device("nosuchdevice"));
+    EXPECT_TRUE(pl.is_file_device("psc"));
+    EXPECT_FALSE(pl.is_file_device("xcairo"));
+    pl.sdev("null");
+    pl.init();
+    pl.end();
+  }
+}
+
+// Without a display the real layer says so before PLplot could end the run:
+// one line, the menu as usual, and the save still works.
+TEST_F(RealPlotTest, NoDisplayStillSaves) {
+  unsetenv("DISPLAY");
+  plot_set_screen_device("xcairo");
+  float y1[] = {1, 2}, y2[] = {2, 1}, ref[] = {-999.9f, 0};
+  plot1(0, y1, y2, 2, 2000, "Years", "Indices", "No Display", ref, "", "", 1, 1, 1);
+  EXPECT_EQ(console().rfind(" Graph not shown: the screen device xcairo cannot open\n", 0), 0u);
+  expect_ps("NoDisplay.ps", {"Years", "Indices", "No Display"});
 }
 
 // A fatal error inside the library ends the process through our handler:

@@ -99,13 +99,17 @@ TEST_F(MenuTest, NoDisplaySkipsTheScreenDrawingButNotTheMenu) {
   EXPECT_NE(con.find("plot options menu"), std::string::npos);
 }
 
-// An unknown device would make the library ask for one on standard input.
-TEST_F(MenuTest, UnknownScreenDeviceIsNeverGivenToTheLibrary) {
-  plot_set_screen_device("nosuchdevice");
-  answers("\n");
-  plot_cycle("g.ps", false, draw_one);
-  EXPECT_EQ(rec.count("sdev"), 0);
-  EXPECT_EQ(rec.count("init"), 0);
+// An unknown device would make the library ask for one on standard input,
+// a file device for a file name.
+TEST_F(MenuTest, UnknownOrFileScreenDeviceIsNeverGivenToTheLibrary) {
+  for (const char* dev : {"nosuchdevice", "psc"}) {
+    rec.calls.clear();
+    plot_set_screen_device(dev);
+    answers("\n");
+    plot_cycle("g.ps", false, draw_one);
+    EXPECT_EQ(rec.count("sdev"), 0) << dev;
+    EXPECT_EQ(rec.count("init"), 0) << dev;
+  }
 }
 
 // A save into a file that cannot be created would end the run inside the
