@@ -40,9 +40,13 @@ void msmoo(const float* y, float* ys, float* work, int n, int k, int& /*passes*/
 void msmoor(float* y, float* ys, float* work, int n, int& k, int& passes, int& ier, int nmax) {
   passes = 0;
   const int kgiven = k;
+  // The width goes back to the caller as the checks leave it: 0 or below
+  // lowered by one, an even width lowered by one to the odd width used.
   if (k <= 0) {
+    k -= 1;
     ier = 3;
   } else if (k > nmax) {
+    if (k % 2 == 0) k -= 1;
     ier = 2;
   } else {
     if (k % 2 == 0) k -= 1;

@@ -5,7 +5,8 @@
 // msmoor: repeats the running median of width k on y(1..n) until the sum of
 // the absolute changes falls below 1e-6; ys (out) the smooth; y (in/out) is
 // overwritten by the intermediate smooths; k (in/out) an even width is lowered
-// by one and written back; work (work) at least k values; passes (out) the
+// by one and written back (a width of 0 or below is lowered by one, whatever
+// its parity); work (work) at least k values; passes (out) the
 // passes made; ier (out) 0, 1..3 an input error (line and pause), 10 + the
 // code of msmoo, 20 after ten passes without convergence. nmax the capacity.
 void msmoor(float* y, float* ys, float* work, int n, int& k, int& passes, int& ier, int nmax);

@@ -81,12 +81,25 @@ TEST(Msmoor, UnchangedSeriesStopsAfterOnePass) {
 
 TEST(Msmoor, InputErrorsAndPassLimit) {
   {
-    ConsoleCapture con;
-    float y[20] = {}, ys[20], work[5];
-    int k = 0, passes = 0, ier = 0;
-    msmoor(y, ys, work, 20, k, passes, ier, maxyrs);
-    EXPECT_EQ(ier, 3);
-    EXPECT_EQ(con.text(), "\n input error 3 in msmoor.\n\n");
+    // The width written back: 0 or below is lowered by one whatever its
+    // parity, one above the capacity is lowered by one only when even, and a
+    // width refused for the series length still goes back odd.
+    struct Case {
+      int n, k, nmax, ier, kback;
+    } cases[] = {
+        {20, 0, maxyrs, 3, -1}, {20, -4, maxyrs, 3, -5}, {20, -3, maxyrs, 3, -4},
+        {20, 12, 9, 2, 11},     {20, 11, 9, 2, 11},      {4, 6, maxyrs, 1, 5},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.k);
+      ConsoleCapture con;
+      float y[20] = {}, ys[20], work[5];
+      int k = c.k, passes = 0, ier = 0;
+      msmoor(y, ys, work, c.n, k, passes, ier, c.nmax);
+      EXPECT_EQ(ier, c.ier);
+      EXPECT_EQ(k, c.kback);
+      EXPECT_EQ(con.text(), "\n input error " + std::to_string(c.ier) + " in msmoor.\n\n");
+    }
   }
   {
     ConsoleCapture con;
