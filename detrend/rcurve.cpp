@@ -135,7 +135,7 @@ void simplex_fit(int code, float* y, float* yfit, int n, int m, float* coef, int
 
 }  // namespace
 
-void detrend2(float* y, float* yfit, int n, int m, float* coef, int& iopt, int /*nmax*/,
+void detrend2(float* y, float* yfit, int n, int m, float* coef, int& iopt, int nmax,
               int& iparm, float& alpha, int istart) {
   for (int i = 0; i < 7; ++i) coef[i] = 0.0f;
   float slope, p;
@@ -151,7 +151,7 @@ void detrend2(float* y, float* yfit, int n, int m, float* coef, int& iopt, int /
     int k = iparm < 0 ? percent_window(iparm, m) : iparm;
     for (int i = 0; i < m; ++i) ycopy[i] = y[i];
     int passes, ier;
-    msmoor(ycopy.data(), yfit, work.data(), m, k, passes, ier, maxyrs);
+    msmoor(ycopy.data(), yfit, work.data(), m, k, passes, ier, nmax);
     if (ier != 0 && ier != 20) {
       fall_back("running-median window " + std::to_string(k) + " refused for " +
                     std::to_string(m) + " ages",

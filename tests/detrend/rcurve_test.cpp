@@ -308,6 +308,20 @@ TEST(Rcurve, FailedFitsFallBackToTheMean) {
   }
 }
 
+TEST(Detrend2, CapacityBoundsTheRunningMedianWindow) {
+  // A window of 5 is above a capacity of 4: the running medians refuse it
+  // (error 2) and the horizontal line takes its place.
+  Series y = target(t_noisy, 30), yfit(30, 77.0f);
+  float coef[8];
+  int iopt = -3, iparm = 5;
+  float alpha = 0;
+  ConsoleCapture con;
+  detrend2(y.data(), yfit.data(), 30, 30, coef, iopt, 4, iparm, alpha, 10);
+  EXPECT_EQ(iopt, 6);
+  EXPECT_TRUE(con.has(" input error 2 in msmoor.")) << con.text();
+  EXPECT_NEAR(yfit[0], mean_of(t_noisy, 30), 1e-6);
+}
+
 TEST(Rcurve, AgeBeyondCapacityStops) {
   SeriesData& sd = load({{1, 2, 3}}, {maxyrs - 2}, 1);
   ConsoleCapture con;
