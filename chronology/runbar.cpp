@@ -196,6 +196,11 @@ void rrbar(const Matrix<float>& x, float* rlist, const Matrix<int>& iyrtab, int 
   const int row0 = ws - fy0 + 1;
   double sum = 0.0, sumsq = 0.0;
   nr = 0;
+  // A window outside the rows of the set covers no pair.
+  if (nw < 1 || row0 < 1 || ws + nw - 1 > iyrtab(nser + 1, 2)) {
+    window_stats(sum, sumsq, nr, rbar, sd, se);
+    return;
+  }
   for (int i = 1; i < nser; ++i) {
     for (int j = i + 1; j <= nser; ++j) {
       const int cs = std::max(iyrtab(i, 1), iyrtab(j, 1));
@@ -226,7 +231,7 @@ void runbar(const Matrix<float>& x, Matrix<float>& crnadj, const Matrix<int>& iy
     nw = nw + 1;
   }
   const int step = nw - nover;
-  if (step < 1) stop(" runbar: window overlap must be less than the window width", 1);
+  if (nw < 1 || step < 1) stop(" runbar: window width must be positive and above its overlap", 1);
   const int fy0 = iyrtab(nser + 1, 1), ly0 = iyrtab(nser + 1, 2);
   const int nspan = ly0 - fy0 + 1;
   if (nspan < 1 || nspan > maxyrs) stop(" runbar: the years of the data set are out of range", 1);
