@@ -10,21 +10,14 @@
 
 #include <algorithm>
 
+#include "tests/driver/screen.h"
 #include "tests/testkit/testkit.h"
+
+using namespace screen;
 
 namespace {
 
 const std::string data = TV_DATA;
-
-std::string pad(std::string s, size_t n) {
-  s.resize(std::max(s.size(), n), ' ');
-  return s;
-}
-std::string ask(const std::string& text) { return pad(text, 49) + "==> "; }
-// text with code starting at column col
-std::string at(const std::string& text, size_t col, const std::string& code) {
-  return pad(text, col - 1) + code;
-}
 
 // RETURN at the processing menu, radial growth, curve fit, stiffness, end
 // option, mean, window, stabilisation, threshold and tweaks.
@@ -34,15 +27,6 @@ testkit::RunResult run(const testkit::Scratch& s, const std::string& file, const
                        const std::string& answers) {
   s.copy_in(data + "/" + file, file);
   return testkit::run_tarvenhold(s.dir, file + "\n" + layout + "\nr\n" + answers);
-}
-
-std::vector<std::string> from(const std::vector<std::string>& v, const std::string& first) {
-  auto it = std::find(v.begin(), v.end(), first);
-  return std::vector<std::string>(it, v.end());
-}
-
-bool has(const std::vector<std::string>& v, const std::string& l) {
-  return std::find(v.begin(), v.end(), l) != v.end();
 }
 
 // The report's lines from the tweaks question's "y" echo.
@@ -144,15 +128,7 @@ TEST(Dialogue, ReturnAtEveryQuestion) {
   EXPECT_EQ(from(r.out_lines(), want[0]), want);
 
   // The whole report file.
-  std::vector<std::string> rpt = {""};
-  for (const char* l :
-       {"***********************************", "***                             ***",
-        "***    Tarvenhold_Single_QLDX   ***", "***                             ***",
-        "***        Creation Date:       ***", "***          08/19/2019         ***",
-        "***                             ***", "***     Max Series:  3001       ***",
-        "***     Max Years :  9001       ***", "***                             ***",
-        "***********************************"})
-    rpt.push_back(std::string(16, ' ') + l);
+  std::vector<std::string> rpt = banner();
   for (const std::string& l : std::vector<std::string>{
            "",
            " THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE",

@@ -12,14 +12,12 @@
 #include <sstream>
 
 #include "platform/console.h"
+#include "tests/driver/screen.h"
 #include "tests/testkit/testkit.h"
 
-namespace {
+using namespace screen;
 
-std::string pad(std::string s, size_t n) {
-  s.resize(std::max(s.size(), n), ' ');
-  return s;
-}
+namespace {
 
 // The series set and the run state of a dialogue, the console on strings.
 struct Dialogue {
@@ -89,10 +87,7 @@ struct Dialogue {
   }
   std::vector<std::string> console() const { return testkit::split_lines(out.str()); }
   std::vector<std::string> report() const { return dir.lines("report.txt"); }
-  size_t count(const std::string& line) const {
-    auto c = console();
-    return std::count(c.begin(), c.end(), line);
-  }
+  size_t count(const std::string& line) const { return screen::count(console(), line); }
   bool shows(const std::string& text) const { return out.str().find(text) != std::string::npos; }
 };
 

@@ -17,39 +17,16 @@
 
 #include <algorithm>
 
+#include "tests/driver/screen.h"
 #include "tests/testkit/testkit.h"
+
+using namespace screen;
 
 namespace {
 
 const std::string data = TV_DATA;
 const std::string head = std::string(29, ' ') + "    NS   IFY   ILY   NYR";
 
-std::string pad(std::string s, size_t n) {
-  s.resize(std::max(s.size(), n), ' ');
-  return s;
-}
-
-std::vector<std::string> after(const std::vector<std::string>& v, const std::string& from,
-                               size_t count) {
-  auto it = std::find(v.begin(), v.end(), from);
-  if (it == v.end()) return {"<" + from + "> not found"};
-  ++it;
-  return std::vector<std::string>(it, it + std::min<size_t>(count, v.end() - it));
-}
-
-// The banner as the report file starts with it (an empty line, then the box).
-std::vector<std::string> banner() {
-  std::vector<std::string> b = {""};
-  for (const char* l :
-       {"***********************************", "***                             ***",
-        "***    Tarvenhold_Single_QLDX   ***", "***                             ***",
-        "***        Creation Date:       ***", "***          08/19/2019         ***",
-        "***                             ***", "***     Max Series:  3001       ***",
-        "***     Max Years :  9001       ***", "***                             ***",
-        "***********************************"})
-    b.push_back(std::string(16, ' ') + l);
-  return b;
-}
 
 }  // namespace
 

@@ -4,32 +4,21 @@
 
 #include <algorithm>
 
+#include "tests/driver/screen.h"
 #include "tests/testkit/testkit.h"
+
+using namespace screen;
 
 namespace {
 
 const std::string fixtures = TV_FIXTURES "/fixtures";
 const std::string suffix = "_out_vTarvenhold_Single_QLDX.txt";
 
-std::string pad(std::string s, size_t n) {
-  s.resize(std::max(s.size(), n), ' ');
-  return s;
-}
-// A question: "==> " at column 50.
-std::string ask(const std::string& text) { return pad(text, 49) + "==> "; }
 
 const std::string ask_name = ask(" Enter data file name to process (/ to exit)");
 const std::string ask_index = ask(" Compute Indices by [R]atios or residual[S]");
 // Line 16 of the report: 12 banner lines, an empty line, the title, an empty line.
 const size_t name_line = 15;
-
-bool has(const std::vector<std::string>& v, const std::string& l) {
-  return std::find(v.begin(), v.end(), l) != v.end();
-}
-
-size_t count(const std::vector<std::string>& v, const std::string& l) {
-  return std::count(v.begin(), v.end(), l);
-}
 
 }  // namespace
 

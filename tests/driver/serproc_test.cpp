@@ -12,7 +12,10 @@
 
 #include <algorithm>
 
+#include "tests/driver/screen.h"
 #include "tests/testkit/testkit.h"
+
+using namespace screen;
 
 namespace {
 
@@ -24,19 +27,6 @@ const std::string rpt = "fix_out_vTarvenhold_Single_QLDX.txt";
 // (the five-number summary worked by hand, and by an awk script).
 const std::string orig_counts = " SERIES .GE. SEGMENT LENGTH:      2     4     4     1     1";
 
-std::string pad(std::string s, size_t n) {
-  s.resize(std::max(s.size(), n), ' ');
-  return s;
-}
-
-// Lines of v from the first one equal to from (excluded), count of them.
-std::vector<std::string> after(const std::vector<std::string>& v, const std::string& from,
-                               size_t count) {
-  auto it = std::find(v.begin(), v.end(), from);
-  if (it == v.end()) return {"<" + from + "> not found"};
-  ++it;
-  return std::vector<std::string>(it, it + std::min<size_t>(count, v.end() - it));
-}
 
 // A run of fix.rwl up to the menu answer, then the given answers, then "/"
 // (the next question stops the run).
