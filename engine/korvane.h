@@ -11,6 +11,7 @@
 #include "common/constants.h"
 #include "common/matrix.h"
 #include "common/rundata.h"
+#include "engine/sfiter.h"
 #include "platform/files.h"
 
 // The options chosen in the dialogue (all in).
@@ -81,6 +82,7 @@ struct EngineState {
   // Regional-curve history: entry k, column c at column rchist_col(k, c) (plots/plt4.h).
   Matrix<float> rchist{maxyrs, 200};
   int ncurv = 0;
+  int rchist_rows = 0;                   // rows of rchist any call of the run may have written
   // Weights table of the mean routine (robsum's wtstats, columns 1..4 written).
   Matrix<float> wts{maxyrs, maxser};
   std::array<float, maxyrs> avgseg{};    // per-year mean segment length
@@ -112,6 +114,7 @@ struct EngineState {
   // Regional curve of the current call.
   std::array<float, maxyrs> rmean{};     // mean of the aligned series by biological age
   int nage = 0, imin = 0, nfit = 0;
+  int iparm = 0;                         // rcurve's parameter as the last fit left it
   std::array<float, 8> coef{};
   // Convergence (iterations).
   Matrix<float> stathist{100, 4};        // dmean, dmed, wmean, wmed of iteration k
@@ -129,6 +132,9 @@ struct EngineState {
   std::array<float, maxyrs> stbin{}, stbwk{};
   // Open units: per-series files (30 data, 31 curves, 32 indices), RBAR table, curve table.
   TextFile u30, u31, u32, u33, u70;
+
+  // Storage of the iterations and the final stage.
+  SfState sf;
 
   // K2: members the iteration and final stage need beyond these go here.
 };
@@ -189,6 +195,26 @@ void yralign(KorvaneArgs& a, EngineState& es);
 
 // Set every cell of the weights table in rows 1..nspan, columns 1..nser to rmiss.
 void reset_wts(EngineState& es, int nser);
+
+// The per-series file suffix of stage "STD" or "SSF": kind 0 measurements
+// ("_Data.txt"), 1 curves, 2 indices ("_Ratios.txt" or "_Resids.txt"); "_PTR_"
+// for power-transformed residuals, else "_RAW_".
+std::string series_file_suffix(const KorvaneOpts& op, std::string_view stage, int kind);
+
+// Create (emptied) the per-series files of a stage on units 30, 31 and (when
+// indices) 32, each headed by the first header line; a file that cannot be
+// created stops the run (status 1).
+void open_series_files(KorvaneArgs& a, EngineState& es, std::string_view stage, bool indices);
+
+// Write series i (identifier, first year, count from iyrtab) from vals(1..n)
+// to f in the decadal ring-width layout with the 6-character tag.
+void write_series(KorvaneArgs& a, int i, TextFile& f, float* vals, std::string_view tag);
+
+// A question of the engine: text after one blank, "==> " at column 50.
+std::string engine_ask(std::string_view text);
+// An empty line, the question, one typed line: its first character (a blank
+// for RETURN alone).
+char ask_char(std::string_view text);
 
 // Build the name base + suffix in outfil (80 characters, blanked first) and
 // return it without trailing blanks, ready to open.

@@ -1,0 +1,182 @@
+#include "engine/stdpass.h"
+
+#include <string>
+
+#include "chronology/calind.h"
+#include "chronology/comint.h"
+#include "chronology/mnsd.h"
+#include "detrend/curvefits.h"
+#include "detrend/rcurve.h"
+#include "platform/console.h"
+#include "platform/format.h"
+#include "plots/plt1.h"
+#include "plots/plt2.h"
+#include "plots/plt4.h"
+#include "series/trrw.h"
+
+std::string series_file_suffix(const KorvaneOpts& op, std::string_view stage, int kind) {
+  const bool ptr = op.iresid == 1 && op.iptran == 1;
+  std::string s = "_" + std::string(stage) + (ptr ? "_PTR_" : "_RAW_");
+  if (kind == 0) return s + "Data.txt";
+  if (kind == 1) return s + "Curves.txt";
+  return s + (op.iresid == 0 ? "Ratios.txt" : "Resids.txt");
+}
+
+void open_series_files(KorvaneArgs& a, EngineState& es, std::string_view stage, bool indices) {
+  TextFile* units[3] = {&es.u30, &es.u31, &es.u32};
+  for (int kind = 0; kind < (indices ? 3 : 2); ++kind) {
+    // Opening for writing replaces an older file of the name with an empty one.
+    const std::string name = engine_fname(a, es, series_file_suffix(a.op, stage, kind));
+    if (!file_open_write(*units[kind], name)) stop(" Cannot create file: " + name, 1);
+    file_write_line(*units[kind], a.sd.hdrtxt[0]);
+  }
+}
+
+void write_series(KorvaneArgs& a, int i, TextFile& f, float* vals, std::string_view tag) {
+  std::string id = a.sd.serid[i - 1];
+  int iyr = a.sd.iyrtab(i, 1);
+  int n = a.sd.iyrtab(i, 2) - iyr + 1;
+  int ncall = 0;
+  std::string title(100, ' ');
+  trrw(id, iyr, n, vals, nullptr, ncall, f, 0, "mw", title, tag, maxyrs,
+       a.sd.hdrtxt);
+}
+
+std::string engine_ask(std::string_view text) {
+  return fmt_str("(1x,a,t50,a)", {FVal(text), FVal("==> ")});
+}
+
+char ask_char(std::string_view text) {
+  con_line("");
+  con_prompt(engine_ask(text));
+  const std::string line = con_read();
+  return line.empty() ? ' ' : line[0];
+}
+
+void std_open_files(KorvaneArgs& a, EngineState& es) {
+  open_series_files(a, es, "STD", es.iopt0 != 0);
+}
+
+namespace {
+
+bool is_false(char c) { return c == 'F' || c == 'f' || c == ' '; }
+
+// The warning for a regional curve that reaches 0 or below after age imin.
+void warn_negative(const EngineState& es, const float* fit) {
+  for (int k = es.imin + 1; k <= es.nage; ++k) {
+    if (fit[k - 1] <= 0.0f && fit[k - 1] != -999.0f) {
+      const std::string stars = "**************** WARNING ****************";
+      con_line("");
+      con_line("   " + stars);
+      con_line("       Regional Curve goes south (negative)");
+      con_line("    Suggest choosing another RCS configuration.");
+      con_line("");
+      con_line("   " + stars);
+      con_pause(std::string(19, ' ') + "Hit RETURN to Continue");
+      return;
+    }
+  }
+}
+
+// The biological year beyond which the regional model is not fitted; a line
+// that is not a whole number asks again.
+int ask_nfit() {
+  for (;;) {
+    con_line("");
+    con_line("");
+    con_line("   Enter Biological Year beyond which not to use");
+    con_prompt(fmt_str("(3x,a,t50,a)", {FVal("in the estimation of the Regional model"),
+                                        FVal("==> ")}));
+    int v = 0;
+    ConsoleSource src;
+    if (free_read(src, {FRef(v)}) == fmt_ok) return v;
+  }
+}
+
+}  // namespace
+
+int rcs_start(KorvaneArgs& a, EngineState& es) {
+  SeriesData& sd = a.sd;
+  float* fit = a.wk.curv.data();
+  es.nfit = 0;
+  es.iparm = a.op.iparm;
+  for (;;) {
+    RcurveParms parm{a.io.iopt, a.op.alpha, es.iparm, es.nfit, a.op.istart};
+    rcurve(sd, sd.rwmat, es.rmean.data(), fit, -999.0f, es.nage, es.coef.data(), parm, es.imin);
+    a.io.iopt = parm.iopt;
+    es.iparm = parm.iparm;
+    plt1(maxyrs, maxser, es.rmean.data(), fit, 1, es.nage, -999.0f, "Initial RC and MVF fit",
+         es.imin);
+    for (int k = 1; k <= es.nage; ++k) {
+      es.rchist(k, rchist_col(1, 1)) = es.rmean[k - 1];
+      es.rchist(k, rchist_col(1, 2)) = fit[k - 1];
+    }
+    es.ncurv = 1;
+    warn_negative(es, fit);
+
+    if (!is_false(ask_char("Different RCS detrending? [T]rue or <[F]>alse"))) {
+      a.io.iredo = 1;
+      return 1;
+    }
+    a.io.iredo = 0;
+    if (is_false(ask_char("Truncate Regional Curve?  [T]rue or <[F]>alse"))) {
+      es.lotplt = is_false(ask_char("Plot lots of tree rings?  [T]rue or <[F]>alse")) ? 0 : 1;
+      return 0;
+    }
+    comint(maxser, sd.iyrtab.col(1), sd.serid.data(), es.n.data(), sd.nser);
+    es.nfit = ask_nfit();
+  }
+}
+
+void std_detrend(KorvaneArgs& a, EngineState& es) {
+  SeriesData& sd = a.sd;
+  const KorvaneOpts& op = a.op;
+  float* wkser = a.wk.wkser.data();
+  float* curv = a.wk.curv.data();
+  const int iopt = a.io.iopt;
+  const bool files = a.io.nrestart == 0;
+  for (int i = 1; i <= sd.nser; ++i) {
+    const int n = es.n[i - 1];
+    for (int j = 1; j <= n; ++j) wkser[j - 1] = sd.rwmat(j, i);
+    float sd_unused = 0;
+    mnsd(wkser, n, es.sermean[i - 1], sd_unused);
+    es.ioptit(i, 1) = es.ioptit(i, 2) = iopt == 0 ? 6 : iopt;
+    int s = 0;
+    if (op.ircs == 0) {
+      curvefits(wkser, curv, sd.iyrtab(i, 1), n, n, sd.serid[i - 1], es.ioptit(i, 2), op.alpha,
+                maxyrs, maxser, op.istart, op.inonincr);
+      const float floor = op.crvmin[i - 1];
+      for (int j = 1; j <= n; ++j)
+        if (floor > curv[j - 1]) curv[j - 1] = floor;
+    } else {
+      s = sd.pithoff[i - 1];
+    }
+    for (int j = 1; j <= n; ++j) {
+      es.crvser[j - 1] = curv[s + j - 1];
+      es.rawser[j - 1] = wkser[j - 1];
+    }
+    if (iopt != 0)
+      calind(es.rawser.data(), es.crvser.data(), es.idxser.data(), n, op.iresid == 0 ? 1 : 2);
+    else
+      for (int j = 1; j <= n; ++j) es.idxser[j - 1] = wkser[j - 1];
+    for (int j = 1; j <= n; ++j) {
+      es.rawser[j - 1] = wkser[j - 1] - op.addcon;
+      es.crvser[j - 1] = curv[s + j - 1] - op.addcon;
+      es.rawmat0(j, i) = es.rawser[j - 1];
+      es.crvmat0(j, i) = es.crvser[j - 1];
+      es.idxmat0(j, i) = es.idxser[j - 1];
+      sd.idxmat(j, i) = es.idxser[j - 1];
+    }
+    if (files) {
+      write_series(a, i, es.u30, es.rawser.data(), "stdraw");
+      write_series(a, i, es.u31, es.crvser.data(), "stdcrv");
+      if (iopt != 0 && file_is_open(es.u32)) write_series(a, i, es.u32, es.idxser.data(), "stdind");
+      float mean_unused = 0;
+      mnsd(es.idxser.data(), n, mean_unused, es.sdstd[i - 1]);
+    }
+  }
+  if (op.ircs == 1) plt2(maxyrs, maxser, sd.idxmat, sd.nser, sd.iyrtab, -999.0f);
+  file_close(es.u30);
+  file_close(es.u31);
+  file_close(es.u32);
+}
