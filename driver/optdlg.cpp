@@ -65,7 +65,7 @@ void radial(SeriesData& sd, RunStart& rs) {
     static std::array<float, maxser> mean;
     bool ok = true;
     for (int i = 1; i <= sd.nser; ++i) {
-      const int n = sd.iyrtab(i, 2) - sd.iyrtab(i, 1) + 1;
+      const int n = std::clamp(sd.iyrtab(i, 2) - sd.iyrtab(i, 1) + 1, 0, maxyrs);
       std::copy(sd.rwsave.col(i), sd.rwsave.col(i) + n, sd.rwmat.col(i));
       mean[i - 1] = 0;
       if (n > 0) xmean2(sd.rwmat.col(i), n, mean[i - 1]);
@@ -78,7 +78,7 @@ void radial(SeriesData& sd, RunStart& rs) {
     }
     if (ok) {
       for (int i = 1; i <= sd.nser; ++i) {
-        const int n = sd.iyrtab(i, 2) - sd.iyrtab(i, 1) + 1;
+        const int n = std::clamp(sd.iyrtab(i, 2) - sd.iyrtab(i, 1) + 1, 0, maxyrs);
         float* w = sd.rwmat.col(i);
         float* s = sd.rwsave.col(i);
         for (int j = 0; j < n; ++j) s[j] = w[j] = w[j] / mean[i - 1];
@@ -423,7 +423,7 @@ void curve_and_later(SeriesData& sd, RunStart& rs, RunOptions& op, const SegStat
 
 void optdlg(SeriesData& sd, RunStart& rs, RunOptions& op, SegStats& ss, char procopt) {
   for (int i = 1; i <= sd.nser; ++i) {
-    const int n = sd.iyrtab(i, 2) - sd.iyrtab(i, 1) + 1;
+    const int n = std::clamp(sd.iyrtab(i, 2) - sd.iyrtab(i, 1) + 1, 0, maxyrs);
     std::copy(sd.rwmat.col(i), sd.rwmat.col(i) + n, sd.rwsave.col(i));
   }
   if (procopt != '1') segstats(sd, rs.rpt, "CENSORED DATA SET", ss);

@@ -169,14 +169,27 @@ TEST(SeriesProcessing, YearZeroKeepsTheSeriesStartingAfterIt) {
   EXPECT_TRUE(s.exists("fix_mnsy=   0.txt"));
 }
 
+// A minimum length above every series, a period no series covers: the
+// report line and the censored set (header lines only), then the stop.
 TEST(SeriesProcessing, AStepThatKeepsNoSeriesWritesItsOutputsThenStops) {
-  testkit::Scratch s;
-  auto r = run(s, "2\n100\n");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, " No series are left after censoring: the run cannot go on\n");
-  EXPECT_EQ(s.lines("fix_mnsl=100.txt").size(), 3u);  // the header lines only
-  auto rl = s.lines(rpt);
-  EXPECT_EQ(rl.back(), " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH:   100");
+  struct Case {
+    const char* answers;
+    const char* file;
+    const char* report;
+  } cases[] = {
+      {"2\n100\n", "fix_mnsl=100.txt", " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH:   100"},
+      {"7\n1800\n2100\n", "fix_comm=1800-2100.txt",
+       " DATA ARE CENSORED BY COMMON START AND END YEARS:  1800  2100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    testkit::Scratch s;
+    auto r = run(s, c.answers);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, " No series are left after censoring: the run cannot go on\n");
+    EXPECT_EQ(s.lines(c.file).size(), 3u);
+    EXPECT_EQ(s.lines(rpt).back(), c.report);
+  }
 }
 
 TEST(SeriesProcessing, RefusedAnswersAreAskedAgain) {
