@@ -1,6 +1,7 @@
 #include "driver/runstart.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/constants.h"
 #include "driver/dlgtext.h"
@@ -13,23 +14,22 @@
 
 namespace {
 
-// The capacity box, on the console and at the head of the report file.
-void banner(void (*put)(std::string_view, void*), void* to) {
+// The capacity box, on the console and at the head of the report file (an
+// empty line first).
+std::vector<std::string> banner() {
   const std::string pad(16, ' ');
   const char* box[] = {"***********************************", "***                             ***",
                        "***    Tarvenhold_Single_QLDX   ***", "***                             ***",
                        "***        Creation Date:       ***", "***          08/19/2019         ***",
                        "***                             ***"};
-  put("", to);
-  for (const char* l : box) put(pad + l, to);
-  put(pad + fmt_str("('***     Max Series:  ',i4,'       ***')", {maxser}), to);
-  put(pad + fmt_str("('***     Max Years :  ',i4,'       ***')", {maxyrs}), to);
-  put(pad + box[1], to);
-  put(pad + box[0], to);
+  std::vector<std::string> b = {""};
+  for (const char* l : box) b.push_back(pad + l);
+  b.push_back(pad + fmt_str("('***     Max Series:  ',i4,'       ***')", {maxser}));
+  b.push_back(pad + fmt_str("('***     Max Years :  ',i4,'       ***')", {maxyrs}));
+  b.push_back(pad + box[1]);
+  b.push_back(pad + box[0]);
+  return b;
 }
-
-void put_console(std::string_view s, void*) { con_line(s); }
-void put_file(std::string_view s, void* f) { file_write_line(*static_cast<TextFile*>(f), s); }
 
 void gap_warning() {
   const char* w[] = {"*******************************************************************",
@@ -83,7 +83,7 @@ void open_report(RunStart& rs) {
   rs.outfil = rptname(rs.datfil);
   if (file_is_open(rs.rpt)) file_close(rs.rpt);
   if (!file_open_write(rs.rpt, rs.outfil)) stop(" Cannot create the report file " + rs.outfil, 1);
-  banner(put_file, &rs.rpt);
+  for (const auto& l : banner()) file_write_line(rs.rpt, l);
   file_write_line(rs.rpt, "");
   file_write_line(rs.rpt, " THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
   file_write_line(rs.rpt, "");
@@ -200,7 +200,7 @@ void runstart(SeriesData& sd, RunStart& rs, RunOptions& op, SegStats& ss) {
   op.ircs = 0;
   sd.usepith = 0;
   op.iredo = 0;
-  banner(put_console, nullptr);
+  for (const auto& l : banner()) con_line(l);
   gap_warning();
   do {
     ask_datfil(rs);
