@@ -114,6 +114,14 @@ void simplex_fit(int code, float* y, float* yfit, int n, int m, float* coef, int
   int nfunk;
   gamoeba(simplex, vals, gwork, 6, 5, ndim, nfunk, model, maxyrs, n, m, xpos.data(), y, yfit,
           fval);
+  // Start values of a regression with no spread (a single age) are not
+  // numbers, and so is every curve the simplex builds from them.
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(yfit[i])) {
+      fall_back("growth-model fit gave no finite curve", y, yfit, n, m, coef, iopt);
+      return;
+    }
+  }
   if (code == 3) {
     const float c = simplex(1, 2);
     if (c >= 0.0f) {

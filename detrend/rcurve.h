@@ -30,7 +30,7 @@ void rcurve(const SeriesData& sd, const Matrix<float>& x, float* rmean, float* r
 // fitted after a fall-back; iparm (in/out) and alpha (in) the parameters of
 // codes -4, -3 and -5; istart the age-dependent spline's initial stiffness.
 // A fit that fails (a spline on fewer than 4 values, a running-median window
-// that is refused) falls back to the horizontal line, iopt := 6, with a
-// console note.
+// that is refused, a growth model whose curve is not finite) falls back to
+// the horizontal line, iopt := 6, with a console note.
 void detrend2(float* y, float* yfit, int n, int m, float* coef, int& iopt, int nmax, int& iparm,
               float& alpha, int istart);

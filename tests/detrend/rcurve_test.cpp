@@ -322,6 +322,24 @@ TEST(Detrend2, CapacityBoundsTheRunningMedianWindow) {
   EXPECT_NEAR(yfit[0], mean_of(t_noisy, 30), 1e-6);
 }
 
+TEST(Detrend2, GrowthModelOnOneAgeFallsBackToTheMean) {
+  // One fitted age: the start regressions of the Hugershoff curve and of the
+  // general exponential have no spread, their values are not numbers, and
+  // the simplex (which then runs to its limit and pauses) gives no curve.
+  for (int code : {7, 8}) {
+    SCOPED_TRACE(code);
+    Series y = {1.2f, 1.0f, 0.9f, 0.85f, 0.8f}, yfit(5, 77.0f);
+    float coef[8];
+    int iopt = code, iparm = 0;
+    float alpha = 0;
+    ConsoleCapture con;
+    detrend2(y.data(), yfit.data(), 5, 1, coef, iopt, maxyrs, iparm, alpha, 10);
+    EXPECT_EQ(iopt, 6);
+    EXPECT_TRUE(con.has("horizontal line through the mean used (option 6)")) << con.text();
+    for (float v : yfit) EXPECT_EQ(v, 1.2f);  // the mean of the one fitted age
+  }
+}
+
 TEST(Rcurve, AgeBeyondCapacityStops) {
   SeriesData& sd = load({{1, 2, 3}}, {maxyrs - 2}, 1);
   ConsoleCapture con;
