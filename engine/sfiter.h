@@ -17,6 +17,8 @@ struct SfState {
   std::array<float, maxyrs> absd{};    // absolute differences handed to sftest
   std::array<float, maxyrs> sortwk{};  // sftest's work vector
   std::array<float, maxyrs> vdet{};    // the detrended chronology of the final detrending
+  std::array<float, maxyrs> rawrec{};  // one series' signal-free values less addcon (records)
+  std::array<float, maxyrs> crvrec{};  // one series' curve less addcon (records)
   std::array<char, 4> mark{};          // "*" when a statistic set a new minimum, else blank
   Matrix<float> smoo{maxyrs, 101};     // the smoothed chronology of each iteration (plot)
   int nyrsf = 0;                       // stiffness of the final regional-curve detrending
