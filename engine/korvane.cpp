@@ -36,9 +36,9 @@ void reset_rchist(const SeriesData& sd, EngineState& es) {
   es.rchist_rows = rows;
 }
 
-// Set-up of every call: derived spans, the per-year mean segment length and
-// mean approximate tree age, and (first call of a run, not after a redo) their plot.
-void setup(KorvaneArgs& a, EngineState& es) {
+}  // namespace
+
+void korvane_setup(KorvaneArgs& a, EngineState& es) {
   SeriesData& sd = a.sd;
   const int nser = sd.nser;
   es.dorbar = a.op.nw != 0 ? 'y' : 'n';
@@ -76,8 +76,6 @@ void setup(KorvaneArgs& a, EngineState& es) {
           "Mean Approx Tree Age", 1, 1, 0);
 }
 
-}  // namespace
-
 void reset_wts(EngineState& es, int nser) {
   for (int i = 1; i <= nser; ++i) std::fill_n(es.wts.col(i), es.nspan, rmiss);
 }
@@ -111,7 +109,7 @@ void yralign(KorvaneArgs& a, EngineState& es) {
 void korvane(SeriesData& sd, const KorvaneOpts& op, KorvaneInOut& io, KorvaneResults& res,
              KorvaneWork& wk, EngineState& es) {
   KorvaneArgs a{sd, op, io, res, wk};
-  setup(a, es);
+  korvane_setup(a, es);
   es.lbase = lbasnm(op.datfil);
   if (io.nrestart == 0) std_open_files(a, es);
   if (op.ircs == 1 && rcs_start(a, es) == 1) return;  // redo return

@@ -168,8 +168,8 @@ void std_detrend(KorvaneArgs& a, EngineState& es) {
       sd.idxmat(j, i) = es.idxser[j - 1];
     }
     if (files) {
-      write_series(a, i, es.u30, es.rawser.data(), "stdraw");
-      write_series(a, i, es.u31, es.crvser.data(), "stdcrv");
+      if (file_is_open(es.u30)) write_series(a, i, es.u30, es.rawser.data(), "stdraw");
+      if (file_is_open(es.u31)) write_series(a, i, es.u31, es.crvser.data(), "stdcrv");
       if (iopt != 0 && file_is_open(es.u32)) write_series(a, i, es.u32, es.idxser.data(), "stdind");
       float mean_unused = 0;
       mnsd(es.idxser.data(), n, mean_unused, es.sdstd[i - 1]);
