@@ -24,6 +24,8 @@ struct Case {
 // -2.9957323 for values <= 0), fewer than two points p = 1; values below 0.01
 // raised to 0.01 before x^p; the result rescaled to the former minimum and
 // maximum; a series with a zero range before or after is left as it was.
+// The negative-slope case with a value of 0.005 and the mean power: the same
+// steps in R (Debian r-base, double precision, slope by lm on the logarithms).
 const std::vector<Case>& cases() {
   static const std::vector<Case> c = {
       {"spread proportional to level (slope 1): logarithm",
@@ -47,6 +49,10 @@ const std::vector<Case>& cases() {
        {17.46581f, 17.70348f, 17.93958f, 18.17415f, 18.40723f, 18.63885f, 18.86907f, 19.09789f,
         19.32537f, 19.55153f, 19.77639f, 20.0f},
        1.0f},
+      {"negative slope (-0.138441): power 1, but 0.005 is raised to 0.01 before rescaling",
+       {3.0f, 0.005f, 2.6f, 0.9f, 2.2f, 1.4f, 1.8f, 0.6f, 2.4f},
+       {3.0f, 0.005f, 2.599331f, 0.8964883f, 2.198662f, 1.397324f, 1.797993f, 0.5959866f, 2.398997f},
+       1.0f},
       {"a 0 in a log-transformed series is ln 0.05 before rescaling",
        {1, 2, 4, 8, 16, 32, 64, 128, 256, 0},
        {89.79225f, 110.5682f, 131.3442f, 152.1202f, 172.8961f, 193.6721f, 214.4481f, 235.224f, 256, 0},
@@ -57,7 +63,7 @@ const std::vector<Case>& cases() {
   };
   return c;
 }
-const float pmean_ref = 0.598073373f;  // numpy: mean of the eight powers
+const float pmean_ref = 0.642731887f;  // R (double): mean of the nine powers
 
 struct Data {
   Matrix<float> rwmat{maxyrs, maxser};
