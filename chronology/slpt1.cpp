@@ -104,6 +104,6 @@ void slpt1(int maxyrs_, int maxser_, Matrix<float>& rwmat, const Matrix<int>& iy
   if (!std::isfinite(r)) r = 0.0f;
   if (!std::isfinite(pa)) pa = 0.0f;
   if (!std::isfinite(pb)) pb = 0.0f;
-  scatplt(maxyrs, 0, F.lvlmat, F.sprmat, F.slope.data(), F.aint.data(), F.npts.data(), nser,
+  scatplt(maxyrs, maxser, F.lvlmat, F.sprmat, F.slope.data(), F.aint.data(), F.npts.data(), nser,
           npool, F.poollvl.data, r, pa, pb);
 }
