@@ -348,9 +348,9 @@ void statistics_step(KorvaneArgs& a, EngineState& es, float stat[4]) {
 constexpr const char* rise_warning =
     "(/1x,'WARNING: CONVERGENCE TESTS ARE NOT MONOTONIC DECREASING, ITER:',t67,i3)";
 
-// A rise after the sixth iteration: back to the previous chronology; true
-// while the main program is to restart the engine, false at the eleventh rise.
-bool restart_handback(KorvaneArgs& a, EngineState& es) {
+}  // namespace
+
+bool sf_handback(KorvaneArgs& a, EngineState& es) {
   KorvaneInOut& io = a.io;
   if (io.nrestart <= 10) {
     con_write(rise_warning, {io.niter});
@@ -370,8 +370,6 @@ bool restart_handback(KorvaneArgs& a, EngineState& es) {
   es.nexit = io.nrestart;
   return false;
 }
-
-}  // namespace
 
 int sf_iterate(KorvaneArgs& a, EngineState& es) {
   KorvaneInOut& io = a.io;
@@ -413,7 +411,7 @@ int sf_iterate(KorvaneArgs& a, EngineState& es) {
         es.nexit = io.nrestart;
         return 0;
       case sf_rise:
-        return restart_handback(a, es) ? 1 : 0;
+        return sf_handback(a, es) ? 1 : 0;
       case sf_next:
         std::copy_n(a.res.crnssf.col(1), es.nspan, es.crnprev.data());
         break;

@@ -48,6 +48,17 @@ enum SfStep {
 // threshold convtst. All in; no failure.
 SfStep sf_decide(int niter, float critval, float critprev, float convtst);
 
+struct KorvaneArgs;
+struct EngineState;
+
+// sf_handback: a rise after the sixth iteration. Writes the warning (console
+// and report) while nrestart is at most 10, restores the previous
+// chronology (crnssf column 1 := crnprev), lowers niter and raises nrestart.
+// Returns true while the main program is to call the engine again; at the
+// eleventh rise it says so, pauses, records the exit count 11 and returns
+// false (the final stage follows).
+bool sf_handback(KorvaneArgs& a, EngineState& es);
+
 // sf_critq: which statistic (1 dmean, 2 dmed, 3 wmean, 4 wmed) is the
 // criterion of iteration niter, for the convergence-median answer cmedian
 // and the option iopt0 the engine was called with. All in.

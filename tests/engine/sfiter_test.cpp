@@ -1,0 +1,292 @@
+// The signal-free iterations on small data sets whose chronology is known by
+// hand: the convergence table lines, the iteration limit, the leading years
+// left out of the statistics, the signal-free values, the restart hand-back
+// and the regional-curve history.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/sfiter.h"
+#include "plots/plt4.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace {
+
+struct SfIterTest : EngineTest {
+  TextFile rpt;
+  std::optional<KorvaneArgs> ka;
+  // The arguments of one engine call, held so that a phase can take them by reference.
+  KorvaneArgs& a() {
+    ka.emplace(args());
+    return *ka;
+  }
+
+  // The state the standard pass and the adjustment leave before the
+  // iterations: year-aligned matrices, the spans, the depths nc, the current
+  // chronology crn, the previous one prev, the series means and the mean
+  // segment lengths. A report file "rpt.txt" is open.
+  void prime(const std::vector<int>& nc, const std::vector<float>& crn,
+             const std::vector<float>& prev, const std::vector<float>& sermean) {
+    const int nser = sd->nser;
+    es->f0 = sd->iyrtab(nser + 1, 1);
+    es->lastyr = sd->iyrtab(nser + 1, 2);
+    es->nspan = es->lastyr - es->f0 + 1;
+    for (int i = 1; i <= nser; ++i) {
+      const int n = sd->iyrtab(i, 2) - sd->iyrtab(i, 1) + 1, off = sd->iyrtab(i, 1) - es->f0;
+      es->n[i - 1] = n;
+      es->off[i - 1] = off;
+      for (int k = n; k >= 1; --k) {
+        sd->rwmat(k + off, i) = sd->rwmat(k, i);
+        sd->idxmat(k + off, i) = 0.0f;
+      }
+      for (int k = 1; k <= off; ++k) sd->rwmat(k, i) = sd->idxmat(k, i) = rmiss;
+      es->sermean[i - 1] = sermean[i - 1];
+    }
+    es->iopt0 = io.iopt;
+    es->lbase = 4;  // "site"
+    for (int j = 1; j <= es->nspan; ++j) {
+      res->nc[j - 1] = nc[j - 1];
+      res->crnssf(j, 1) = crn[j - 1];
+      es->crnprev[j - 1] = prev[j - 1];
+      wk->crnit(j, 1) = prev[j - 1];
+      es->avgseg[j - 1] = 10.0f;
+    }
+    ASSERT_TRUE(file_open_write(rpt, "rpt.txt"));
+    op.rpt = &rpt;
+  }
+  std::vector<std::string> report() {
+    file_close(rpt);
+    return scratch.lines("rpt.txt");
+  }
+
+  // Three series of constant 2.0 (two over 1001-1010, one over 1006-1010):
+  // every index is 1 and so is every chronology, so the differences of the
+  // first iteration are exactly prev - 1 and later ones 0.
+  void flat_set() {
+    load({1001, 1001, 1006}, {1010, 1010, 1010}, [](int, int) { return 2.0f; });
+    op.iresid = 0;
+    op.imean = 1;
+    op.cdspl = 'n';
+    op.ctweak = 'n';
+    op.cmedian = 'y';
+    op.cmean1 = 'y';
+    io.iopt = 6;
+    prime({2, 2, 2, 2, 2, 3, 3, 3, 3, 3}, std::vector<float>(10, 1.0f),
+          {1.5f, 0.75f, 1.75f, 1.0f, 2.0f, 1.5f, 1.25f, 1.125f, 0.5f, 1.5f}, {2.0f, 2.0f, 2.0f});
+  }
+};
+
+// Expected lines from gfortran with the same format and single-precision
+// arithmetic: |d| = 0.5 0.25 0.75 0 1 0.5 0.25 0.125 0.5 0.5, depths 2 (years
+// 1-5) and 3: mean 4.375/10, median 0.5; weighted mean 0.39162415, weighted
+// median (sqrt(2/3) x 0.5 + 0.5) / 2. The second iteration finds no change.
+TEST_F(SfIterTest, ConvergenceTableAndConvergence) {
+  flat_set();
+  io.nrestart = 3;
+  op.convtst = 0.0001f;
+  EXPECT_EQ(sf_iterate(a(), *es), 0);
+  EXPECT_EQ(io.niter, 2);
+  EXPECT_EQ(io.nrestart, 0);
+  EXPECT_EQ(es->nexit, 3);
+  const std::vector<std::string> want = {
+      "",
+      "                                    | -------- SIGNAL FREE CONVERGENCE STATISTICS ------- |",
+      "                                    UW MN ABSD     UW MD ABSD     WT MN ABSD     WT MD ABSD",
+      " Iter   1  Convergence Criteria:    0.43750000*    0.50000000*    0.39162415*    0.45412415*",
+      " Iter   2  Convergence Criteria:    0.00000000*    0.00000000*    0.00000000*    0.00000000*",
+  };
+  EXPECT_EQ(report(), want);
+  EXPECT_FLOAT_EQ(es->stathist(1, 3), 0.39162415f);
+  // The chronology of each iteration, and the differences before any spline.
+  for (int j = 1; j <= 10; ++j) {
+    EXPECT_FLOAT_EQ(wk->crnit(j, 2), 1.0f);
+    EXPECT_FLOAT_EQ(wk->crnit(j, 3), 1.0f);
+    EXPECT_FLOAT_EQ(wk->crnadj(j, 1), 1.0f);
+    EXPECT_FLOAT_EQ(es->diffs(j, 2), 0.0f);
+  }
+  EXPECT_FLOAT_EQ(es->diffs(3, 1), 0.75f);
+  EXPECT_FLOAT_EQ(es->diffs(9, 1), -0.5f);
+  // A restart call gives ratios the first call's spread; an index series
+  // without spread keeps its values instead of becoming NaN.
+  for (int i = 1; i <= 3; ++i)
+    for (int j = es->off[i - 1] + 1; j <= 10; ++j) EXPECT_FLOAT_EQ(es->sfidx(j, i), 1.0f);
+  EXPECT_EQ(es->sfidx(5, 3), rmiss);
+  // The signal-free files hold the last iteration: header line, three series.
+  for (const char* f : {"site_SSF_RAW_Data.txt", "site_SSF_RAW_Curves.txt",
+                        "site_SSF_RAW_Ratios.txt"}) {
+    SCOPED_TRACE(f);
+    const auto lines = scratch.lines(f);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].substr(0, 15), "HEADER LINE ONE");
+    EXPECT_NE(scratch.read(f).find("S3"), std::string::npos);
+  }
+  // Indices of 1.0 are written in thousandths.
+  EXPECT_EQ(scratch.lines("site_SSF_RAW_Ratios.txt")[1].substr(0, 24),
+            "S1      1001  1000  1000");
+}
+
+// With the convergence threshold out of reach and no change after the first
+// iteration the loop runs to its limit: 100 lines, marks only where a
+// statistic fell below its earlier minimum, nrestart 0.
+TEST_F(SfIterTest, LimitOfOneHundredIterations) {
+  flat_set();
+  op.convtst = -1.0f;
+  EXPECT_EQ(sf_iterate(a(), *es), 0);
+  EXPECT_EQ(io.niter, 100);
+  EXPECT_EQ(io.nrestart, 0);
+  const auto lines = report();
+  ASSERT_EQ(lines.size(), 3u + 100u);
+  EXPECT_EQ(lines[5],
+            " Iter   3  Convergence Criteria:    0.00000000     0.00000000     0.00000000     0.00000000 ");
+  EXPECT_EQ(lines.back().substr(0, 9), " Iter 100");
+}
+
+// Convergence tweaks leave the leading years of low depth out of the
+// statistics. nlead6 5: years 6-10 only (|d| 0.5 0.25 0.125 0.5 0.5, depth 3
+// = the largest): mean 1.875/5, median 0.5, weighted the same. nlead6 10 (every
+// year below depth 6 and the leading years covering the set) leaves no year:
+// the statistics then use every year (as without tweaks) rather than NaN.
+TEST_F(SfIterTest, TweaksLeaveOutTheLeadingYears) {
+  struct Case {
+    int nlead6;
+    float stat[4];
+  } cases[] = {{5, {0.375f, 0.5f, 0.375f, 0.5f}},
+               {10, {0.4375f, 0.5f, 0.39162415f, 0.45412415f}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nlead6);
+    flat_set();
+    es->nlead6 = c.nlead6;
+    op.ctweak = 'y';
+    op.convtst = 0.0001f;
+    sf_iterate(a(), *es);
+    for (int q = 1; q <= 4; ++q) EXPECT_FLOAT_EQ(es->stathist(1, q), c.stat[q - 1]) << q;
+    EXPECT_FALSE(es->sf.critnan);
+    file_close(rpt);
+  }
+}
+
+// Signal-free values (ratios, individual curves, addcon 0.5 included in the
+// measurements): S1 alone in its first two years keeps them raw and
+// unscaled; a chronology value of 0 (year 10) keeps the measurement; the rest
+// are m / c brought to the series mean.
+TEST_F(SfIterTest, SignalFreeValuesOfRatios) {
+  load({1001, 1003}, {1010, 1010},
+       [](int k, int j) { return k == 1 ? (j <= 2 ? 3.0f : 2.0f) : 4.0f; });
+  op.addcon = 0.5f;
+  op.cdspl = 'n';
+  op.convtst = 1e9f;
+  io.iopt = 6;
+  std::vector<float> crn(10, 2.0f);
+  crn[9] = 0.0f;
+  prime({1, 1, 2, 2, 2, 2, 2, 2, 2, 2}, crn, std::vector<float>(10, 1.0f), {5.0f, 3.0f});
+  es->nlead1 = 2;
+  EXPECT_EQ(sf_iterate(a(), *es), 0);
+  // S1: s = 3 3 | 1 x7, 2 (year 10 raw); mean of s(3..10) = 9/8.
+  const float mu1 = 9.0f / 8.0f;
+  const float s1[10] = {3, 3, 1, 1, 1, 1, 1, 1, 1, 2};
+  for (int k = 1; k <= 10; ++k) {
+    const float want = k <= 2 ? s1[k - 1] : s1[k - 1] / mu1 * 5.0f;
+    EXPECT_FLOAT_EQ(es->rawmatf(k, 1), want - 0.5f) << "S1 position " << k;
+  }
+  // S2 (years 3-10): s = 2 x7, 4 (year 10 raw); mean 18/8.
+  const float mu2 = 18.0f / 8.0f;
+  for (int k = 1; k <= 8; ++k) {
+    const float s = k == 8 ? 4.0f : 2.0f;
+    EXPECT_FLOAT_EQ(es->rawmatf(k, 2), s / mu2 * 3.0f - 0.5f) << "S2 position " << k;
+  }
+}
+
+// Residuals with individual curves: values below 0 lift the series so that
+// its smallest value is exactly 0; a year of depth 1 keeps the measurement.
+TEST_F(SfIterTest, SignalFreeResidualsAreLiftedToZero) {
+  load({1001, 1001}, {1008, 1008},
+       [](int k, int j) { return k == 1 ? 3.0f : (j % 2 ? 2.0f : 5.0f); });
+  op.iresid = 1;
+  op.crescl = 'n';
+  op.cdspl = 'n';
+  op.convtst = 1e9f;
+  io.iopt = 6;
+  prime({1, 2, 2, 2, 2, 2, 2, 2}, std::vector<float>(8, 3.0f), std::vector<float>(8, 1.0f),
+        {3.0f, 3.5f});
+  sf_iterate(a(), *es);
+  // S2: year 1 raw 2; then 5-3 = 2, 2-3 = -1, ...: lifted by 1.
+  const float want[8] = {3, 3, 0, 3, 0, 3, 0, 3};
+  for (int k = 1; k <= 8; ++k) EXPECT_FLOAT_EQ(es->rawmatf(k, 2), want[k - 1]) << k;
+  EXPECT_EQ(scratch.exists("site_SSF_RAW_Resids.txt"), true);
+}
+
+// The restart hand-back: the warning while nrestart is at most 10, the
+// previous chronology restored, niter one lower, nrestart one higher; at the
+// eleventh rise the message, the pause and the final stage (exit count 11).
+TEST_F(SfIterTest, RestartHandBackCountsToTenThenTheEleventhRise) {
+  flat_set();
+  struct Case {
+    int nrestart_in;
+    bool again;
+    bool warning;
+  } cases[] = {{0, true, true}, {9, true, true}, {10, false, true}, {11, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nrestart_in);
+    answers("\n");
+    io.nrestart = c.nrestart_in;
+    io.niter = 8;
+    es->nexit = -1;
+    for (int j = 1; j <= 10; ++j) res->crnssf(j, 1) = 7.0f;
+    EXPECT_EQ(sf_handback(a(), *es), c.again);
+    EXPECT_EQ(io.niter, 7);
+    EXPECT_EQ(io.nrestart, c.nrestart_in + 1);
+    EXPECT_FLOAT_EQ(res->crnssf(3, 1), 1.75f);
+    const std::string con = console();
+    const std::string warn =
+        "\n WARNING: CONVERGENCE TESTS ARE NOT MONOTONIC DECREASING, ITER:     8\n";
+    EXPECT_EQ(con.find(warn) != std::string::npos, c.warning);
+    const bool eleventh = c.nrestart_in + 1 > 10;
+    EXPECT_EQ(con.find(" OKAY, ADDING A CONSTANT TO THE DATA USUALLY RESULTS IN CONVERGENCE\n"
+                       " EVENTUALLY WHEN USING FLEXIBLE DATA-ADAPTIVE CURVE FITS LIKE THE\n"
+                       " SPLINE OR FRIEDMAN SMOOTHER. BUT NOT THIS TIME. EVEN SO, THE FINAL\n"
+                       " CONVERGENCE TRACE MAY BE CLOSE ENOUGH TO FLAT TO BE ACCEPTABLE.\n\n") !=
+                  std::string::npos,
+              eleventh);
+    EXPECT_EQ(con.find(" Hit return to continue ...") != std::string::npos, eleventh);
+    EXPECT_EQ(es->nexit, eleventh ? c.nrestart_in + 1 : -1);
+    out.str("");
+  }
+  const auto lines = report();
+  int warnings = 0;
+  for (const auto& l : lines)
+    if (l == " WARNING: CONVERGENCE TESTS ARE NOT MONOTONIC DECREASING, ITER:     8") ++warnings;
+  EXPECT_EQ(warnings, 3);
+}
+
+// Regional curve standardization: every iteration adds its regional fit to
+// the history after the initial curve; with refits from the fifth iteration
+// on, the history stops at its 100 entries instead of running past them.
+TEST_F(SfIterTest, RegionalCurveHistory) {
+  for (bool to_limit : {false, true}) {
+    SCOPED_TRACE(to_limit);
+    load({1001, 1001}, {1010, 1010}, [](int, int) { return 2.0f; });
+    op.ircs = 1;
+    op.cdspl = 'n';
+    op.convtst = to_limit ? -1.0f : 0.0001f;
+    io.iopt = 6;
+    io.nrestart = 0;
+    prime(std::vector<int>(10, 2), std::vector<float>(10, 1.0f), std::vector<float>(10, 1.5f),
+          {2.0f, 2.0f});
+    es->ncurv = 1;
+    es->nage = 10;
+    es->lotplt = 0;
+    answers(std::string(1000, '\n'));
+    EXPECT_EQ(sf_iterate(a(), *es), 0);
+    EXPECT_EQ(io.niter, to_limit ? 100 : 2);
+    EXPECT_EQ(es->ncurv, to_limit ? 100 : 3);
+    EXPECT_FLOAT_EQ(es->rchist(4, rchist_col(es->ncurv, 1)), 2.0f);
+    EXPECT_FLOAT_EQ(es->rchist(4, rchist_col(es->ncurv, 2)), 2.0f);
+    EXPECT_FLOAT_EQ(es->sfidx(4, 2), 1.0f);
+    file_close(rpt);
+  }
+}
+
+}  // namespace
