@@ -50,6 +50,16 @@ struct Adjust : EngineTest {
       return 1.0f + 0.3f * std::sin(0.7f * y) + 0.2f * noise[(k - 1) * 120 + j - 1];
     });
   }
+  // The common-signal set through the standard chronology (its plot answered).
+  KorvaneArgs standard(int nw, int istab, int iopt) {
+    common_signal();
+    op.nw = nw;
+    io.istab = istab;
+    auto a = prepare(iopt);
+    answers("\n");
+    std_chronology(a, *es);
+    return a;
+  }
   std::string report_text() {
     file_close(rpt);
     return scratch.read("rpt.txt");
@@ -183,13 +193,8 @@ TEST_F(Adjust, StabilisationMenu) {
 // 5 refused by the menu, a 30-year spline shown and accepted after one
 // unexpected answer. The report file records each step.
 TEST_F(Adjust, StandardStabilisationDialogue) {
-  common_signal();
   open_report();
-  op.nw = 25;
-  io.istab = 1;
-  auto a = prepare(6);
-  answers("\n");
-  std_chronology(a, *es);
+  auto a = standard(25, 1, 6);
   // RBAR, EPS, comparison, spline and result plots; N; menu 5, 30; the two
   // plots again; "x" (asked again), Y.
   answers("\n\n\n\n\nN\n5\n30\n\n\nx\nY\n");
@@ -213,12 +218,7 @@ TEST_F(Adjust, StandardStabilisationDialogue) {
 
 // A restart call stores the spline-stabilised chronology without plot or question.
 TEST_F(Adjust, RestartCallStabilisesQuietly) {
-  common_signal();
-  op.nw = 25;
-  io.istab = 1;
-  auto a = prepare(6);
-  answers("\n");
-  std_chronology(a, *es);
+  auto a = standard(25, 1, 6);
   io.nrestart = 1;
   rec.calls.clear();
   out.str("");
@@ -233,13 +233,7 @@ TEST_F(Adjust, RestartCallStabilisesQuietly) {
 // No stabilisation: the running-RBAR chronology, re-centred, is the result;
 // a window of 101 years is written in three positions.
 TEST_F(Adjust, NoStabilisationAndWideWindow) {
-  common_signal();
-  op.nw = 101;
-  io.istab = 0;
-  io.iopt = 0;
-  auto a = prepare(0);
-  answers("\n");
-  std_chronology(a, *es);
+  auto a = standard(101, 0, 0);
   answers("\n\n\n");  // RBAR, EPS and comparison plots only
   std_rbar(a, *es);
   EXPECT_TRUE(all_read());
@@ -248,20 +242,14 @@ TEST_F(Adjust, NoStabilisationAndWideWindow) {
   EXPECT_EQ(drawn("Running RBAR (101 Yrs)"), 1);
   EXPECT_EQ(drawn("Original Vs. Running RBAR Stabilized Raw Data Indices"), 1);
   EXPECT_TRUE(scratch.exists("site_Raw_RBAR.txt"));
-  for (int y = 1; y <= es->nspan; ++y)
-    EXPECT_FLOAT_EQ(res->crnstb(y, 1), std::max(0.0f, res->crnstb(y, 1)));
+  for (int y = 1; y <= es->nspan; ++y) EXPECT_GE(res->crnstb(y, 1), 0.0f);
   EXPECT_NEAR(mean_after(res->crnstb.col(1), es->nlead1, es->nspan), 1.0, 1e-5);
 }
 
 // The signal-free chronology's pass: console lines and plots always, the
 // table "_Ssf_RBAR.txt", both chronologies re-centred on 1.
 TEST_F(Adjust, SignalFreeRunningRbar) {
-  common_signal();
-  op.nw = 25;
-  io.istab = 0;
-  auto a = prepare(6);
-  answers("\n");
-  std_chronology(a, *es);
+  auto a = standard(25, 0, 6);
   for (int y = 1; y <= es->nspan; ++y) wk->crnadj(y, 1) = res->crnssf(y, 1);
   io.nrestart = 11;  // after the eleventh rise: the plots still show
   answers("\n\n\n");
