@@ -179,3 +179,35 @@ TEST_F(Korvane, RedoCallClearsIredoOnFalse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole call without a running-RBAR window: phases 7 and 10 do not run, so
+// no RBAR table is written and crnstb is left as the caller gave it. Every
+// console read of such a call is a plot options menu, answered by RETURN.
+TEST_F(Korvane, WholeCallWithoutRunningRbar) {
+  load({1901, 1911, 1921, 1901}, {1960, 1960, 1950, 1955},
+       [](int k, int j) { return 1.0f + 0.2f * std::sin(0.5f * (j + 3 * k)) + 0.01f * j; });
+  io.iopt = 4;
+  op.nw = 0;
+  for (int y = 1; y <= 60; ++y) res->crnstb(y, 1) = res->crnstb(y, 2) = 7.0f;
+  std::string enter;
+  for (int k = 0; k < 200; ++k) enter += "\n";
+  answers(enter);
+  korvane(*sd, op, io, *res, *wk, *es);
+  EXPECT_EQ(io.nrestart, 0);
+  EXPECT_GE(io.niter, 1);
+  for (int y = 1; y <= 60; ++y) {
+    EXPECT_EQ(res->crnstb(y, 1), 7.0f);
+    EXPECT_EQ(res->crnstb(y, 2), 7.0f);
+  }
+  EXPECT_FALSE(scratch.exists("site_Std_RBAR.txt"));
+  EXPECT_FALSE(scratch.exists("site_Ssf_RBAR.txt"));
+  for (const char* f : {"site_STD_RAW_Data.txt", "site_STD_RAW_Curves.txt", "site_STD_RAW_Ratios.txt",
+                        "site_SSF_RAW_Data.txt", "site_SSF_RAW_Curves.txt", "site_SSF_RAW_Ratios.txt"})
+    EXPECT_TRUE(scratch.exists(f)) << f;
+  EXPECT_EQ(sd->rwmat(1, 2), rmiss) << "left year-aligned";
+  EXPECT_EQ(res->nc[0], 2);
+}
+
+}  // namespace
