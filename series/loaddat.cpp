@@ -7,18 +7,24 @@
 #include "common/rundata.h"
 #include "platform/console.h"
 #include "platform/format.h"
-#include "platform/record.h"
 #include "series/dathlp.h"
 #include "series/loadlim.h"
 #include "series/trrw.h"
 
 namespace {
 
-// A whole number read free-form from the console; false when the answer is
-// not a number.
+// A whole number read free-form from the console (blank lines passed over);
+// false when the answer is not a number. A "/" is not a number either: the
+// free-form reader would end the read there and leave v as it was, so "/" at
+// the menu would repeat the previous choice.
 bool read_console_int(int& v) {
-  ConsoleSource con;
-  return free_read(con, {FRef(v)}) == fmt_ok;
+  for (;;) {
+    const std::string line = con_read();
+    const size_t p = line.find_first_not_of(" \t,\r");
+    if (p == std::string::npos) continue;
+    if (line[p] == '/') return false;
+    return free_read(line, {FRef(v)}) == fmt_ok;
+  }
 }
 
 void put_placeholders(std::array<std::string, 3>& hdrtxt) {

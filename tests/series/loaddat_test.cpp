@@ -202,16 +202,25 @@ TEST(Loaddat, ZeroShowsTheHelpAndThenTheMenuAgain) {
 }
 
 TEST(Loaddat, AnAnswerThatIsNotANumberReadsNoSeriesAndFails) {
-  Loaded r = load_text("AB01    1990    10   999\n", "Q\n");
-  EXPECT_EQ(r.ldflag, 1);
-  EXPECT_EQ(r.nser(), 0);
-  EXPECT_TRUE(r.ends_with("==>  No series were read."));
+  // "/" is not a number either: it must neither open the help (a first answer)
+  // nor repeat the choice before it (5, whose header question would come again).
+  for (const char* answers : {"Q\n", "/\n", "\n  /1\n", "5\n0\n\n/\n"}) {
+    Loaded r = load_text("AB01    1990    10   999\n", answers);
+    EXPECT_EQ(r.ldflag, 1) << answers;
+    EXPECT_EQ(r.nser(), 0) << answers;
+    EXPECT_TRUE(r.ends_with("==>  No series were read.")) << answers;
+    EXPECT_FALSE(r.says("Select a file type to see an example.")) << answers;
+    EXPECT_LE(std::count(r.console.begin(), r.console.end(),
+                         "Enter number of file header lines to skip"),
+              1)
+        << answers;
+  }
 }
 
 TEST(Loaddat, OtherNumbersSkipHeaderLinesPauseAndShowTheMenuAgain) {
-  // 5: header lines asked (a non-number asks again), 2 lines skipped, pause;
+  // 5: header lines asked (a non-number, "/" too, asks again), 2 lines skipped, pause;
   // then 1 reads on from the third line, so no header line is met.
-  Loaded r = load_text("junk one\njunk two\nAB01    1990    10   999\n", "5\nx\n2\n\n1\n");
+  Loaded r = load_text("junk one\njunk two\nAB01    1990    10   999\n", "5\nx\n/\n2\n\n1\n");
   EXPECT_EQ(r.ldflag, 0);
   EXPECT_EQ(r.nser(), 1);
   EXPECT_EQ(r.sd.hdrtxt[0], placeholder("1st"));
@@ -220,7 +229,8 @@ TEST(Loaddat, OtherNumbersSkipHeaderLinesPauseAndShowTheMenuAgain) {
   auto at = std::search(r.console.begin(), r.console.end(), question.begin(), question.end());
   ASSERT_NE(at, r.console.end());
   EXPECT_EQ(at[2].substr(0, 53), pad("enter a zer[0] for none", 49) + "==> ");
-  EXPECT_EQ(std::count(r.console.begin(), r.console.end(), question[0]), 2) << "asked again";
+  EXPECT_EQ(std::count(r.console.begin(), r.console.end(), question[0]), 3)
+      << "asked again after x and after /";
   EXPECT_TRUE(r.says("             Hit RETURN to Continue"));
   EXPECT_EQ(std::count(r.console.begin(), r.console.end(),
                        "                  __ Input Data Format Menu __"),
