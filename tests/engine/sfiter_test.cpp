@@ -5,39 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/sfiter.h"
 #include "plots/plt4.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/engine/sf_rig.h"
 
 namespace {
 
-struct SfIterTest : EngineTest {
-  TextFile rpt;
-  std::optional<KorvaneArgs> ka;
-  // The arguments of one engine call, held so that a phase can take them by reference.
-  KorvaneArgs& a() {
-    ka.emplace(args());
-    return *ka;
-  }
-
+struct SfIterTest : SfRig {
   // The state the standard pass and the adjustment leave before the
   // iterations: year-aligned matrices, the spans, the depths nc, the current
   // chronology crn, the previous one prev, the series means and the mean
   // segment lengths. A report file "rpt.txt" is open.
   void prime(const std::vector<int>& nc, const std::vector<float>& crn,
              const std::vector<float>& prev, const std::vector<float>& sermean) {
-    const int nser = sd->nser;
-    es->f0 = sd->iyrtab(nser + 1, 1);
-    es->lastyr = sd->iyrtab(nser + 1, 2);
-    es->nspan = es->lastyr - es->f0 + 1;
-    for (int i = 1; i <= nser; ++i) {
-      const int n = sd->iyrtab(i, 2) - sd->iyrtab(i, 1) + 1, off = sd->iyrtab(i, 1) - es->f0;
-      es->n[i - 1] = n;
-      es->off[i - 1] = off;
+    spans();
+    for (int i = 1; i <= sd->nser; ++i) {
+      const int n = es->n[i - 1], off = es->off[i - 1];
       for (int k = n; k >= 1; --k) {
         sd->rwmat(k + off, i) = sd->rwmat(k, i);
         sd->idxmat(k + off, i) = 0.0f;
@@ -46,7 +32,6 @@ struct SfIterTest : EngineTest {
       es->sermean[i - 1] = sermean[i - 1];
     }
     es->iopt0 = io.iopt;
-    es->lbase = 4;  // "site"
     for (int j = 1; j <= es->nspan; ++j) {
       res->nc[j - 1] = nc[j - 1];
       res->crnssf(j, 1) = crn[j - 1];
@@ -54,12 +39,7 @@ struct SfIterTest : EngineTest {
       wk->crnit(j, 1) = prev[j - 1];
       es->avgseg[j - 1] = 10.0f;
     }
-    ASSERT_TRUE(file_open_write(rpt, "rpt.txt"));
-    op.rpt = &rpt;
-  }
-  std::vector<std::string> report() {
-    file_close(rpt);
-    return scratch.lines("rpt.txt");
+    open_report();
   }
 
   // Three series of constant 2.0 (two over 1001-1010, one over 1006-1010):
