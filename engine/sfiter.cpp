@@ -401,14 +401,16 @@ int sf_iterate(KorvaneArgs& a, EngineState& es) {
     es.critval = stat[q - 1];
     if (it > 1) es.critprev = es.stathist(it - 1, q);
     switch (sf_decide(it, es.critval, es.critprev, op.convtst)) {
+      case sf_nan:
+        // No statistic: the iterations end, and the run with them. Left at
+        // its value, a restart count would have the main program call the
+        // engine again on the same data for ever.
+        es.sf.critnan = true;
+        [[fallthrough]];
       case sf_converged:
       case sf_limit:
         es.nexit = io.nrestart;
         io.nrestart = 0;
-        return 0;
-      case sf_nan:
-        es.sf.critnan = true;
-        es.nexit = io.nrestart;
         return 0;
       case sf_rise:
         return sf_handback(a, es) ? 1 : 0;

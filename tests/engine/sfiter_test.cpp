@@ -124,6 +124,21 @@ TEST_F(SfIterTest, LimitOfOneHundredIterations) {
   EXPECT_EQ(lines.back().substr(0, 9), " Iter 100");
 }
 
+// A criterion that is not a number (here a year whose previous chronology
+// is NaN) ends the iterations; the run ends with them: nrestart 0, so the
+// main program does not call the engine again on the same data.
+TEST_F(SfIterTest, CriterionNotANumberEndsTheRun) {
+  flat_set();
+  es->crnprev[3] = std::nanf("");
+  io.nrestart = 4;
+  op.convtst = 0.0001f;
+  EXPECT_EQ(sf_iterate(a(), *es), 0);
+  EXPECT_EQ(io.niter, 1);
+  EXPECT_TRUE(es->sf.critnan);
+  EXPECT_EQ(io.nrestart, 0);
+  EXPECT_EQ(es->nexit, 4);
+}
+
 // Convergence tweaks leave the leading years of low depth out of the
 // statistics. nlead6 5: years 6-10 only (|d| 0.5 0.25 0.125 0.5 0.5, depth 3
 // = the largest): mean 1.875/5, median 0.5, weighted the same. nlead6 10 (every
