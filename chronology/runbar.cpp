@@ -188,10 +188,18 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
   }
 }
 
+// The year table holds the totals row after the last series, and the
+// per-series storage above holds maxser series: a count outside both would
+// read or write past them.
+void check_series(int nser, const Matrix<int>& iyrtab, const char* text) {
+  if (nser < 0 || nser + 1 > iyrtab.nrow || nser > maxser) stop(text, 1);
+}
+
 }  // namespace
 
 void rrbar(const Matrix<float>& x, float* rlist, const Matrix<int>& iyrtab, int nser, int ws,
            int /*we*/, int& nr, float& rbar, float& sd, float& se, int nw, int capacity) {
+  check_series(nser, iyrtab, " rrbar: number of series out of range");
   const int fy0 = iyrtab(nser + 1, 1);
   const int row0 = ws - fy0 + 1;
   double sum = 0.0, sumsq = 0.0;
@@ -226,6 +234,7 @@ void runbar(const Matrix<float>& x, Matrix<float>& crnadj, const Matrix<int>& iy
             Matrix<float>& rbtab, Matrix<float>& rbser, int& nseg, int& nw, int& nover,
             TextFile& unit, int iquiet) {
   nseg = 0;
+  check_series(nser, iyrtab, " runbar: number of series out of range");
   if (nw % 2 == 0) {
     nover = nw;
     nw = nw + 1;

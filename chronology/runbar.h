@@ -20,8 +20,9 @@ inline constexpr float rbar_none = -99.9f;
 // the years, each series' window sums and each pair's sum of products sliding
 // with the window (double precision). When no window yields an RBAR the console is
 // warned, the table carries -99.900 in its RBAR, EPS and NEFF columns and the
-// chronology is left unadjusted. nw below 1 or nw - nover below 1 stops the
-// run (status 1).
+// chronology is left unadjusted. nw below 1 or nw - nover below 1, or nser
+// below 0 or with no room for the totals row in iyrtab (or above maxser),
+// stops the run (status 1).
 void runbar(const Matrix<float>& x, Matrix<float>& crnadj, const Matrix<int>& iyrtab, int nser,
             Matrix<float>& rbtab, Matrix<float>& rbser, int& nseg, int& nw, int& nover,
             TextFile& unit, int iquiet);
@@ -32,6 +33,7 @@ void runbar(const Matrix<float>& x, Matrix<float>& crnadj, const Matrix<int>& iy
 // kept) with nr their count; rbar = their mean, sd, se = sd / sqrt(nr), or all
 // three rbar_none when nr < 3 (or the window lies outside the set). A series
 // constant over the window has no correlation there. we is not consulted.
-// runbar's sliding sums agree with this routine to single precision.
+// runbar's sliding sums agree with this routine to single precision. The
+// same series count as runbar's stops the run.
 void rrbar(const Matrix<float>& x, float* rlist, const Matrix<int>& iyrtab, int nser, int ws,
            int we, int& nr, float& rbar, float& sd, float& se, int nw, int capacity);

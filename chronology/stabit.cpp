@@ -64,6 +64,7 @@ void moment1(const float* x, const int* nc, int n, float& mean, float& sd) {
 }
 
 void stabit(float* crn, float* curve, float* out, const int* nc, int n) {
+  if (n > maxyrs) stop(" stabit: more years than the work vectors hold", 1);
   if (n < 1) return;
   for (int i = 0; i < n; ++i) wk.orig[i] = crn[i];
   float m0, s0, m1, s1;
@@ -114,6 +115,7 @@ void stabit(float* crn, float* curve, float* out, const int* nc, int n) {
 }
 
 void stabit1(float* crn, float* curve, float* out, const int* nc, int n, int* nspl) {
+  if (n > maxyrs) stop(" stabit1: more years than the work vectors hold", 1);
   if (n < 1) return;
   for (int i = 0; i < n; ++i) wk.orig[i] = crn[i];
   float m1, s1;

@@ -341,6 +341,52 @@ TEST(Runbar, ProgressLines) {
   EXPECT_EQ(s.table, small_table);
 }
 
+// Calls that would read or write outside the caller's tables or the private
+// storage stop the run with status 1: a window width below 1, windows that
+// do not advance, and a series count with no room for the totals row of the
+// year table (checked before anything is printed).
+TEST(Runbar, OutOfRangeCallsStop) {
+  struct Bad {
+    const char* why;
+    int nw, nover;
+  } bad[] = {{"width -1", -1, -2}, {"overlap equal to the width", 11, 11}, {"overlap above it", 11, 13}};
+  RbarSet s(small_rows, small_spans, 1901);
+  for (const auto& b : bad) {
+    ConsoleCapture cap;
+    int nw = b.nw, nover = b.nover;
+    try {
+      s.run(nw, nover);
+      ADD_FAILURE() << b.why << ": no stop";
+    } catch (const RunStop& e) {
+      EXPECT_EQ(e.status, 1) << b.why;
+    }
+  }
+  static Matrix<int> iyrtab(maxser, 3);
+  Matrix<float> x(1, 1), crnadj(1, 3), rbtab(1, 7), rbser(1, 5);
+  for (int nser : {maxser, -1}) {
+    ConsoleCapture cap;
+    testkit::Scratch sc;
+    TextFile f;
+    ASSERT_TRUE(file_open_write(f, sc.path("rbar.txt")));
+    int nw = 11, nover = 10, nseg = 7;
+    try {
+      runbar(x, crnadj, iyrtab, nser, rbtab, rbser, nseg, nw, nover, f, 0);
+      ADD_FAILURE() << nser << ": no stop";
+    } catch (const RunStop& e) {
+      EXPECT_EQ(e.status, 1) << nser;
+    }
+    EXPECT_EQ(cap.out.str(), "") << nser << ": stopped before the progress lines";
+    float list[4], rbar, sd, se;
+    int nr;
+    try {
+      rrbar(x, list, iyrtab, nser, 1901, 1911, nr, rbar, sd, se, 11, 4);
+      ADD_FAILURE() << nser << ": rrbar, no stop";
+    } catch (const RunStop& e) {
+      EXPECT_EQ(e.status, 1) << nser;
+    }
+  }
+}
+
 // The sliding sums against the direct single-precision formula (rrbar, one
 // pearsn per pair and window) on the ratios of nd013.rwl to their means, for
 // every 51-year window, and with windows that advance 7 years.

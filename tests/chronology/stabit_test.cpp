@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chronology/mnsd.h"
+#include "common/constants.h"
 #include "platform/console.h"
 #include "tests/chronology/console_capture.h"
 
@@ -174,6 +175,29 @@ TEST(Stabit, NoPositiveSpreadOrSmoothLeavesTheChronology) {
       stabit(crn.data(), curve.data(), out.data(), nc.data(), c.nyears);
     for (int i = 0; i < c.nyears; ++i) EXPECT_EQ(out[i], orig[i]) << c.why;
     EXPECT_NE(cap.out.str().find("Variance stabilization not applied"), std::string::npos) << c.why;
+  }
+}
+
+// More years than the work vectors hold is an impossible call: the run stops
+// (status 1) and nothing is written.
+TEST(Stabit, MoreYearsThanTheCapacityStop) {
+  const int n = maxyrs + 1;
+  std::vector<float> crn(n, 1.0f), curve(n, -5.0f), out(n, -5.0f);
+  std::vector<int> nc(n, 6);
+  for (bool fixed : {false, true}) {
+    ConsoleCapture cap;
+    int nspl = 30;
+    try {
+      if (fixed)
+        stabit1(crn.data(), curve.data(), out.data(), nc.data(), n, &nspl);
+      else
+        stabit(crn.data(), curve.data(), out.data(), nc.data(), n);
+      ADD_FAILURE() << fixed << ": no stop";
+    } catch (const RunStop& e) {
+      EXPECT_EQ(e.status, 1) << fixed;
+    }
+    EXPECT_EQ(out[0], -5.0f) << fixed;
+    EXPECT_EQ(out[n - 1], -5.0f) << fixed;
   }
 }
 
