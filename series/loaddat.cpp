@@ -162,7 +162,9 @@ void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
       return;
     }
   }
-  if (nser == 0) {
+  // A totals row still at its starting values means no series brought a year:
+  // a multiple-column file without data records, or with sentinels only.
+  if (nser == 0 || (iyrtab(nser + 1, 1) == 9999 && iyrtab(nser + 1, 2) == -9999)) {
     con_line(" No series were read.");
     ldflag = 1;
     return;

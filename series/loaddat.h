@@ -24,7 +24,8 @@
 //           "itrdb line missing" placeholders); the column layouts blank them.
 //   ldflag  out: 0 loaded, at least one series; 1 failed: a reader error, a capacity
 //           exceeded (one line naming the limit), or no series at all (a menu answer
-//           that is not a number, such as Q, or a file without series; one line says so).
+//           that is not a number, such as Q, or a file without series, or multiple
+//           columns of sentinels only; one line says so).
 void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
              std::string* serid, TextFile& datfile, int& nser,
              std::array<std::string, 3>& hdrtxt, int& ldflag);

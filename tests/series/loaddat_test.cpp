@@ -366,6 +366,14 @@ TEST(Loaddat, EmptyColumnFilesReadNoSeriesAndFail) {
   Loaded r = load_text("\n", "3\n0\n");
   EXPECT_EQ(r.ldflag, 1);
   EXPECT_TRUE(r.ends_with("==>  No series were read."));
+  // Multiple columns: every column is a series (nser = ncol - 1), but with no
+  // data record, or only sentinels, none of them has a year or a value.
+  for (const char* text : {"", "YEAR A B\n", "YEAR A B\n1990 * *\n1991 * *\n"}) {
+    Loaded m = load_text(text, "4\n0\n3\n*\n");
+    EXPECT_EQ(m.ldflag, 1) << text;
+    EXPECT_TRUE(m.ends_with(" No series were read.")) << text;
+    EXPECT_FALSE(m.says("Input data read successfully")) << text;
+  }
 }
 
 TEST(Loaddat, MultipleColumnsWithSentinels) {
