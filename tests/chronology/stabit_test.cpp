@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <vector>
 
 #include "chronology/mnsd.h"
 #include "common/constants.h"
+#include "detrend/spline.h"
+#include "detrend/supsmu.h"
 #include "platform/console.h"
 #include "tests/chronology/console_capture.h"
 
@@ -72,6 +75,71 @@ TEST(Stabit, EvenSpreadIsLeftAsItIs) {
   crn = orig;
   stabit1(crn.data(), curve.data(), out.data(), nc1, n, &nspl);
   for (int i = 0; i < n; ++i) EXPECT_NEAR(out[i], orig[i], 1e-4f) << i;
+}
+
+// The curve is built in fixed steps from the smoothers: super smoother of the
+// absolute deviations (bass 3; span 0.3 with fewer than 40 years of depth
+// five or more, else cross-validated), age-dependent spline of stiffness
+// 19 + i, its rising end flattened, and that spline fitted again, also when
+// nothing was flattened. The reference follows those steps with the
+// smoothers themselves; each case checks that its step changes the curve.
+TEST(Stabit, CurveIsTheRefittedAgeDependentSplineOfTheSuperSmooth) {
+  struct Case {
+    const char* why;
+    bool rising_end;  // deviations grow at the end, so the first spline rises there
+    int deep_years;   // years with nc 5, the rest 2
+  } cases[] = {
+      {"falling end, 30 deep years: span 0.3, refitted unflattened", false, 30},
+      {"rising end, 150 deep years: cross-validated span, tail flattened", true, 150},
+  };
+  const int n = 150;
+  static float pos[n], one[n], smo[n], sp1[n], z[n], want[n], sc[7 * n];
+  static int ls[n];
+  for (const auto& c : cases) {
+    auto crn = shrinking(n);
+    if (c.rising_end) std::reverse(crn.begin(), crn.end());
+    std::vector<int> nc(n, 2);
+    for (int i = 0; i < c.deep_years; ++i) nc[i] = 5;
+    float m, sd;
+    if (c.deep_years > n / 3) {
+      std::vector<float> deep;
+      for (int i = 0; i < n; ++i)
+        if (nc[i] > 4) deep.push_back(crn[i]);
+      mnsd(deep.data(), static_cast<int>(deep.size()), m, sd);
+    } else {
+      mnsd(crn.data(), n, m, sd);
+    }
+    std::vector<float> dev(n);
+    for (int i = 0; i < n; ++i) {
+      dev[i] = std::fabs(crn[i] - m);
+      pos[i] = static_cast<float>(i + 1);
+      one[i] = 1.0f;
+    }
+    const float span = c.deep_years < 40 ? 0.3f : 0.0f;
+    supsmu(n, pos, dev.data(), one, 1, span, 3.0f, smo, sc);
+    lsmake(maxyrs, n, 20, ls);
+    ASSERT_EQ(ls[1], 21) << "stiffness 19 + i";
+    spline2(n, smo, sp1, ls);
+    for (int i = 0; i < n; ++i) z[i] = sp1[i];
+    int t = n;
+    while (t > 1 && z[t - 1] > z[t - 2]) --t;
+    ASSERT_EQ(t < n, c.rising_end) << c.why;
+    for (int i = t; i < n; ++i) z[i] = z[t - 1];
+    spline2(n, z, want, ls);
+    float other[n];  // the smooth of the other span choice must differ
+    supsmu(n, pos, dev.data(), one, 1, span == 0.0f ? 0.3f : 0.0f, 3.0f, other, sc);
+    float dspan = 0.0f, drefit = 0.0f;
+    for (int i = 0; i < n; ++i) {
+      dspan = std::max(dspan, std::fabs(other[i] - smo[i]));
+      drefit = std::max(drefit, std::fabs(want[i] - sp1[i]));
+    }
+    ASSERT_GT(dspan, 1e-4f) << c.why;
+    ASSERT_GT(drefit, 1e-4f) << c.why;
+
+    std::vector<float> curve(n), out(n);
+    stabit(crn.data(), curve.data(), out.data(), nc.data(), n);
+    for (int i = 0; i < n; ++i) EXPECT_FLOAT_EQ(curve[i], want[i]) << c.why << " at " << i + 1;
+  }
 }
 
 // More than a third of the years with five or more series: the target mean and
