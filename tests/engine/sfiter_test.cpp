@@ -194,6 +194,26 @@ TEST_F(SfIterTest, SignalFreeValuesOfRatios) {
   }
 }
 
+// Under regional curve standardization too, a chronology value of 0 keeps
+// the measurement rather than dividing by 0 (which would put an infinity
+// into the regional mean and every curve after it).
+TEST_F(SfIterTest, RegionalRatiosNeverDivideByZero) {
+  load({1001, 1001}, {1010, 1010}, [](int, int) { return 2.0f; });
+  op.ircs = 1;
+  op.cdspl = 'n';
+  op.convtst = 1e9f;
+  io.iopt = 6;
+  std::vector<float> crn(10, 1.0f);
+  crn[4] = 0.0f;
+  prime(std::vector<int>(10, 2), crn, std::vector<float>(10, 1.0f), {2.0f, 2.0f});
+  es->ncurv = 1;
+  es->nage = 10;
+  sf_iterate(a(), *es);
+  for (int i = 1; i <= 2; ++i)
+    for (int k = 1; k <= 10; ++k) EXPECT_FLOAT_EQ(es->sfmat(k, i), 2.0f) << i << " " << k;
+  EXPECT_FLOAT_EQ(es->rchist(5, rchist_col(2, 2)), 2.0f);
+}
+
 // Residuals with individual curves: values below 0 lift the series so that
 // its smallest value is exactly 0; a year of depth 1 keeps the measurement.
 TEST_F(SfIterTest, SignalFreeResidualsAreLiftedToZero) {
