@@ -23,6 +23,9 @@ std::string based(const RunStart& rs, std::string_view suffix) {
   return rs.datfil.substr(0, rs.lbase) + std::string(suffix);
 }
 
+// The standard error of a year of sample depth 0.
+constexpr float see_undef = -99.0f;
+
 // The Tucson code of chronology k (0 standard, 1 signal-free, 2 and 3 their
 // stabilised forms); the "raw" wording when no curve was fitted.
 std::string_view crncode(int iopt, int k) {
@@ -55,10 +58,10 @@ int crncol(SeriesData& sd, const RunStart& rs, const RunOptions& op, KorvaneResu
   int nsp = 0;
   for (int i = 1; i <= nyr; ++i) {
     const float s = std::sqrt(static_cast<float>(res.nc[i - 1]));
-    // A year no series covers has no standard error: the missing value, not
-    // a division by zero.
-    const float see1 = s > 0.0f ? res.crnstd(i, 2) / s : rmiss;
-    const float see2 = s > 0.0f ? res.crnssf(i, 2) / s : rmiss;
+    // A year no series covers has no standard error: the marker of an
+    // undefined statistic (a blank-separated field), not a division by zero.
+    const float see1 = s > 0.0f ? res.crnstd(i, 2) / s : see_undef;
+    const float see2 = s > 0.0f ? res.crnssf(i, 2) / s : see_undef;
     if (stb)
       file_write(f, "(2i6,1x,12f8.3)",
                  {ify + i - 1, res.nc[i - 1], res.crnstd(i, 1), res.crnssf(i, 1), res.crnstd(i, 2),

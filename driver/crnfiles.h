@@ -15,8 +15,8 @@
 // signal-free), the spectra's input.
 //   sd in/out (totals row of iyrtab in, rwmat columns 1-2 out), rs in,
 //   op in (iopt, nw), res in/out (crnstd overwritten). Returns nsp.
-// A year of sample depth 0 writes -999.000 for its two "See" values (no
-// division by zero). A file that cannot be created stops the run (status 1).
+// A year of sample depth 0 writes -99.000 (an undefined statistic) for its
+// two "See" values, not a division by zero. A file that cannot be created stops the run (status 1).
 int crncol(SeriesData& sd, const RunStart& rs, const RunOptions& op, KorvaneResults& res);
 
 // crntuc: base + "_crns_tuc.txt": each chronology (standard, signal-free,
