@@ -197,6 +197,20 @@ TEST_F(FinalTest, FinalRegionalCurveDetrending) {
   EXPECT_EQ(drawn("Spline in Yrs:   30"), 1);
 }
 
+// A chronology too short for a spline is left as it is, with a message,
+// rather than detrended by a curve that was never fitted.
+TEST_F(FinalTest, FinalDetrendingOfAShortSet) {
+  load({1001}, {1003}, [](int, int) { return 1.0f; });
+  spans();
+  for (int j = 1; j <= 3; ++j) res->crnstb(j, 2) = 0.9f + 0.1f * j;
+  answers("y\n20\n");
+  final_rcs_detrend(a(), *es);
+  EXPECT_TRUE(all_read());
+  EXPECT_NE(console().find(" No spline could be fitted: the chronology is left as it is\n"),
+            std::string::npos);
+  for (int j = 1; j <= 3; ++j) EXPECT_FLOAT_EQ(res->crnstb(j, 2), 0.9f + 0.1f * j);
+}
+
 // The final stage under individual curves: the final chronology from the
 // last iteration's indices, the closing line, the re-centring (crnadj column
 // 1 takes the result) and the comparison plot; the three comparison views.

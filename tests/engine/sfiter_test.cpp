@@ -124,6 +124,21 @@ TEST_F(SfIterTest, LimitOfOneHundredIterations) {
   EXPECT_EQ(lines.back().substr(0, 9), " Iter 100");
 }
 
+// A set of fewer than 4 years has no spline of its differences: they are
+// used as they are (mean |d| = (0.5 + 0.25 + 0.75) / 3), not reduced by the
+// stale contents of a failed fit.
+TEST_F(SfIterTest, ShortSetKeepsItsDifferences) {
+  load({1001, 1001}, {1003, 1003}, [](int, int) { return 2.0f; });
+  op.cdspl = 'y';
+  op.convtst = 1e9f;
+  io.iopt = 6;
+  prime({2, 2, 2}, std::vector<float>(3, 1.0f), {1.5f, 0.75f, 1.75f}, {2.0f, 2.0f});
+  es->sf.fit.fill(0.3f);
+  sf_iterate(a(), *es);
+  EXPECT_FLOAT_EQ(es->stathist(1, 1), 0.5f);
+  EXPECT_FLOAT_EQ(es->stathist(1, 2), 0.5f);
+}
+
 // A criterion that is not a number (here a year whose previous chronology
 // is NaN) ends the iterations; the run ends with them: nrestart 0, so the
 // main program does not call the engine again on the same data.
