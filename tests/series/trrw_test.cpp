@@ -126,6 +126,10 @@ TEST(TrrwWriteIw, FillSlotsCountsAndTheCrLayout) {
             "  TAG123",
         "ABC1 -1000" + std::string("1000  1") + fill + fill + fill + fill + fill + fill + fill +
             fill + fill + "  TAG123"}},
+      {"years at or below -10000: (a4,i6); -10003 is slot 8 of the decade -10010..-10001", "iw",
+       -10003, {1}, {0},
+       {"ABC1-10003" + fill + fill + fill + fill + fill + fill + fill + "1000  1" + fill + fill +
+        "  TAG123"}},
   };
   for (const auto& c : cases) {
     Io io;
