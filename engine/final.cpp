@@ -25,6 +25,16 @@ void range_mnsd(const float* x, int lo, int n, float& mean, float& sd) {
   mnsd(x + lo, n - lo, mean, sd);
 }
 
+std::string with_number(std::string_view text, size_t width, int col, std::string_view fmt,
+                        int value) {
+  std::string t(text);
+  const std::string num = fmt_str(fmt, {value});
+  if (t.size() < col - 1 + num.size()) t.resize(col - 1 + num.size(), ' ');
+  t.replace(static_cast<size_t>(col - 1), num.size(), num);
+  if (t.size() < width) t.resize(width, ' ');
+  return t;
+}
+
 void rcs_table(TextFile& f, const Matrix<float>& rchist, int ncurv, int nage) {
   std::vector<FVal> items;
   items.reserve(static_cast<size_t>(2 * ncurv + 1));
@@ -136,17 +146,6 @@ void set_text(std::string& t, std::string_view v) {
   t.replace(0, std::min(len, v.size()), v.substr(0, std::min(len, v.size())));
 }
 
-// A text with a number written in its columns col.. through the format.
-std::string with_number(std::string_view text, size_t width, int col, std::string_view fmt,
-                        int value) {
-  std::string t(text);
-  const std::string num = fmt_str(fmt, {value});
-  if (t.size() < col - 1 + num.size()) t.resize(col - 1 + num.size(), ' ');
-  t.replace(static_cast<size_t>(col - 1), num.size(), num);
-  if (t.size() < width) t.resize(width, ' ');
-  return t;
-}
-
 void fill_ref(EngineState& es, int n, float v) { std::fill_n(es.refser.data(), n, v); }
 
 // The regional-curve table and the two views of the stored regional curves.
@@ -197,6 +196,8 @@ void individual_views(KorvaneArgs& a, EngineState& es) {
 
 }  // namespace
 
+// The stage after the iterations, up to the comparison plot (declared with
+// the other phases in engine/korvane.h).
 void final_stage(KorvaneArgs& a, EngineState& es) {
   const int nspan = es.nspan, niter = a.io.niter;
   float* ssf = a.res.crnssf.col(1);
@@ -229,6 +230,9 @@ void final_stage(KorvaneArgs& a, EngineState& es) {
         es.leg2, es.iwid1, es.iwid2, es.iwid3);
 }
 
+// The offered spline detrending of the stabilised signal-free chronology
+// (crnstb column 2, replaced when accepted); a spline that cannot be fitted
+// leaves it as it is, with a console line.
 void final_rcs_detrend(KorvaneArgs& a, EngineState& es) {
   const char c = ask_char("Final RCS chronology detrending? Y/<N>");
   if (c != 'Y' && c != 'y') return;
@@ -268,6 +272,8 @@ void final_rcs_detrend(KorvaneArgs& a, EngineState& es) {
   }
 }
 
+// The three plots of the convergence history; es.diffs is centred and
+// stacked in place for the second.
 void history_plots(KorvaneArgs& a, EngineState& es) {
   const int nspan = es.nspan, niter = a.io.niter;
   // The statistics are drawn against the iteration number: the reference

@@ -5,6 +5,9 @@
 // final_rcs_detrend, history_plots) are declared in engine/korvane.h; this
 // header holds the pieces the tests reach directly.
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "common/matrix.h"
 #include "platform/files.h"
 
@@ -37,3 +40,8 @@ int ask_nyrsf(int nspan);
 // range_mnsd: mean and standard deviation (mnsd) of x over elements
 // lo+1..n, or over all n when lo leaves none; both out.
 void range_mnsd(const float* x, int lo, int n, float& mean, float& sd);
+
+// with_number: text (in) widened to width with blanks and value written
+// through the integer format fmt (such as "(i3)") into its columns col...
+std::string with_number(std::string_view text, size_t width, int col, std::string_view fmt,
+                        int value);

@@ -88,6 +88,7 @@ void open_sf_files(KorvaneArgs& a, EngineState& es) {
   open_series_files(a, es, "SSF", true);
 }
 
+// Close the three files (kept): they hold this iteration.
 void close_sf_files(EngineState& es) {
   for (int u = 0; u < 3; ++u) file_close(*sf_unit(es, u));
 }
@@ -151,14 +152,6 @@ bool refit_rule(KorvaneArgs& a, EngineState& es, int i) {
   return true;
 }
 
-// A 35-character title with the iteration number in 4 columns from col.
-std::string numbered_title(std::string_view text, int col, int niter) {
-  std::string t(text);
-  t.resize(35, ' ');
-  t.replace(static_cast<size_t>(col - 1), 4, fmt_str("(i4)", {niter}));
-  return t;
-}
-
 // Keep one regional fit in the history while it has room; a full history
 // keeps its first 100 fits.
 void store_curve(EngineState& es, const float* rfit) {
@@ -172,6 +165,9 @@ void store_curve(EngineState& es, const float* rfit) {
   }
 }
 
+// Fit the regional curve to the signal-free series (sfmat) with option iopt
+// (in/out: a fall-back writes the code used): es.rmean and curv receive the
+// mean by age and the fit.
 void fit_regional(KorvaneArgs& a, EngineState& es, int& iopt) {
   RcurveParms parm;
   parm.iopt = iopt;
@@ -184,8 +180,13 @@ void fit_regional(KorvaneArgs& a, EngineState& es, int& iopt) {
   iopt = parm.iopt;
 }
 
+// calind's index kind: 1 ratios, 2 residuals.
 int index_kind(const KorvaneOpts& op) { return op.iresid == 0 ? 1 : 2; }
 
+// One iteration under regional curve standardization: the signal-free
+// series into sfmat, one regional fit to them (and one more for each series
+// the refit rule holds), each series indexed against the fit at its
+// biological ages, the records written and, when asked, the per-series view.
 void rcs_iteration(KorvaneArgs& a, EngineState& es) {
   SeriesData& sd = a.sd;
   const int nser = sd.nser, it = a.io.niter;
@@ -199,14 +200,14 @@ void rcs_iteration(KorvaneArgs& a, EngineState& es) {
     es.ioptit(i, it + 1) = a.io.iopt;
   }
   fit_regional(a, es, a.io.iopt);
-  const std::string title = numbered_title("Iteration       Regional Curve MVF ", 11, it);
+  const std::string title = with_number("Iteration       Regional Curve MVF ", 35, 11, "(i4)", it);
   if (es.lotplt == 1)
     plt1(maxyrs, maxser, es.rmean.data(), rfit, 1, es.nage, rmiss, title, es.imin);
   store_curve(es, rfit);
 
   float* curve = es.crvser.data();
   float* idx = es.idxser.data();
-  const std::string ptitle = numbered_title("Iteration #                        ", 13, it);
+  const std::string ptitle = with_number("Iteration #                        ", 35, 13, "(i4)", it);
   for (int i = 1; i <= nser; ++i) {
     const int n = es.n[i - 1], o = es.off[i - 1];
     if (refit_rule(a, es, i)) {
@@ -232,6 +233,9 @@ void rcs_iteration(KorvaneArgs& a, EngineState& es) {
   }
 }
 
+// One iteration with individual curves: each series' signal-free values
+// fitted with its own curve (floored at crvmin), its measurements indexed
+// against it, the comparison tables and the records written.
 void individual_iteration(KorvaneArgs& a, EngineState& es) {
   SeriesData& sd = a.sd;
   const KorvaneOpts& op = a.op;
@@ -371,6 +375,8 @@ bool sf_handback(KorvaneArgs& a, EngineState& es) {
   return false;
 }
 
+// The loop: set-up of the table and the counter, then one iteration after
+// another until a test ends it (see sf_decide); 1 on the restart return.
 int sf_iterate(KorvaneArgs& a, EngineState& es) {
   KorvaneInOut& io = a.io;
   const KorvaneOpts& op = a.op;

@@ -315,6 +315,10 @@ TEST_F(SfIterTest, RegionalCurveHistory) {
     EXPECT_FLOAT_EQ(es->rchist(4, rchist_col(es->ncurv, 1)), 2.0f);
     EXPECT_FLOAT_EQ(es->rchist(4, rchist_col(es->ncurv, 2)), 2.0f);
     EXPECT_FLOAT_EQ(es->sfidx(4, 2), 1.0f);
+    // Without per-series plots only the refits are drawn: both series from
+    // the fifth iteration (the horizontal line of the fourth holds them).
+    EXPECT_EQ(drawn("Iteration    4  Regional Curve"), 0);
+    EXPECT_EQ(drawn("Iteration    5  Regional Curve"), to_limit ? 2 : 0);
     file_close(rpt);
   }
 }
