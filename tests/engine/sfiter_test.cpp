@@ -108,6 +108,27 @@ TEST_F(SfIterTest, ConvergenceTableAndConvergence) {
             "S1      1001  1000  1000");
 }
 
+// The first iteration is judged by the unweighted mean (0.4375 here) whatever
+// the options; the weighted mean (0.39162415) would pass 0.42 at once.
+TEST_F(SfIterTest, FirstIterationJudgedByTheUnweightedMean) {
+  struct Case {
+    float convtst;
+    int iopt;
+    char cmedian;
+    int niter;
+  } cases[] = {{0.44f, 8, 'y', 1}, {0.42f, 8, 'n', 2}, {0.42f, 8, 'y', 2}, {0.44f, 6, 'y', 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.convtst << " " << c.iopt << " " << c.cmedian);
+    flat_set();
+    io.iopt = es->iopt0 = c.iopt;
+    op.cmedian = c.cmedian;
+    op.convtst = c.convtst;
+    EXPECT_EQ(sf_iterate(a(), *es), 0);
+    EXPECT_EQ(io.niter, c.niter);
+    EXPECT_EQ(report().size(), 3u + c.niter);
+  }
+}
+
 // With the convergence threshold out of reach and no change after the first
 // iteration the loop runs to its limit: 100 lines, marks only where a
 // statistic fell below its earlier minimum, nrestart 0.
