@@ -7,5 +7,5 @@
 // eleven passes) and bloc1, bscale1 (the one-step estimates of pass 1, centred
 // on the median). With n <= 5 or a MAD at or below 0.0001 all four come from
 // the median M and the MAD alone: locations M, scales 1.5 MAD. n must be 1 to
-// maxyrs (the MAD's work vector); no error is reported.
+// maxyrs (the MAD's work vector; more values stop the run with status 1).
 void xbiwt(float* x, int n, float& bloc, float& bscale, float& bloc1, float& bscale1);
