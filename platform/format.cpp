@@ -1223,8 +1223,10 @@ bool is_sep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; }
 // other than blanks, tabs and commas, or a quoted text ('...' or "...", a
 // doubled quote inside standing for one), whose quotes are removed. Commas are
 // separators like blanks, and so are tabs and a CR (two commas in a row do not make a null value). A '/'
-// outside quotes ends the read: the items not yet read keep their values and
-// the result is fmt_ok. Repeat counts ("3*0") are not read.
+// is an ordinary character: data files and answers have no end-of-read mark,
+// so "Year/Age" is one text token and a lone "/" where a number is due is a
+// read error, never a silent keep of the old value. Repeat counts ("3*0") are
+// not read.
 int free_read(RecordSource& src, std::span<const FRef> items, std::string* msg) {
   if (items.empty()) return fmt_ok;
   thread_local std::string shared_buf;
@@ -1252,7 +1254,6 @@ int free_read(RecordSource& src, std::span<const FRef> items, std::string* msg) 
       continue;
     }
     char c = rec[pos];
-    if (c == '/') return fmt_ok;
     tok.clear();
     bool quoted = false;
     if (c == '\'' || c == '"') {
@@ -1271,7 +1272,7 @@ int free_read(RecordSource& src, std::span<const FRef> items, std::string* msg) 
         tok.push_back(rec[pos++]);
       }
     } else {
-      while (pos < rec.size() && !is_sep(rec[pos]) && rec[pos] != '/') tok.push_back(rec[pos++]);
+      while (pos < rec.size() && !is_sep(rec[pos])) tok.push_back(rec[pos++]);
     }
     const FRef& r = items[k];
     if (r.kind == FRef::Text) {
