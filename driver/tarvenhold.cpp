@@ -1,6 +1,8 @@
 #include "driver/tarvenhold.h"
 
 #include "common/rundata.h"
+#include "driver/crnfiles.h"
+#include "driver/engruns.h"
 #include "driver/optdlg.h"
 #include "driver/runopts.h"
 #include "driver/runstart.h"
@@ -14,9 +16,10 @@ void tarvenhold() {
   static RunStart rs;
   static RunOptions op;
   static SegStats ss;
+  static EngineRun er;
   runstart(sd, rs, op, ss);
   const char procopt = serproc(sd, rs);
   optdlg(sd, rs, op, ss, procopt);
-  // The engine-call loop and the output files follow here.
-  stop("", 0);
+  engruns(sd, rs, op, ss, er);
+  crnfiles(sd, rs, op, er.res, er.wk);
 }

@@ -68,6 +68,12 @@ struct End {
         res->nc[i - 1] = nc[i - 1];
       }
   }
+  // The tables with the options of a case.
+  void tables(int iopt, int nw) {
+    tables();
+    op.iopt = iopt;
+    op.nw = nw;
+  }
   std::vector<std::string> lines(const std::string& name) const { return dir.lines(name); }
   bool shows(const std::string& text) const { return out.str().find(text) != std::string::npos; }
 };
@@ -107,9 +113,7 @@ TEST(ChronologyTable, HeadingsLinesAndTheYearsKeptForTheSpectra) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "iopt " << c.iopt << " nw " << c.nw);
     End e;
-    e.tables();
-    e.op.iopt = c.iopt;
-    e.op.nw = c.nw;
+    e.tables(c.iopt, c.nw);
     EXPECT_EQ(crncol(*e.sd, e.rs, e.op, *e.res), 2);
     std::vector<std::string> want = {c.heading};
     want.insert(want.end(), c.body->begin(), c.body->end());
@@ -140,9 +144,7 @@ TEST(TucsonChronologies, EachChronologyHeadedByTheLinesWithItsCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "iopt " << c.iopt << " nw " << c.nw);
     End e;
-    e.tables();
-    e.op.iopt = c.iopt;
-    e.op.nw = c.nw;
+    e.tables(c.iopt, c.nw);
     const std::string h1 = pad("FIRST HEADER", 82) + "keepme" + std::string(12, ' ');
     e.sd->hdrtxt = {h1, pad("SECOND", 82) + "ZZZZZZ" + pad("tail2", 12),
                     pad("THIRD", 82) + "ZZZZZZ" + pad("tail3", 12)};

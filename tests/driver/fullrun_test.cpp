@@ -1,0 +1,190 @@
+// Whole runs of the program from the data-file name to the normal
+// termination: the default options with their restarts, no curve fitted,
+// a different regional curve asked for after the first one, and a single
+// chronology too short in sample depth for a spectrum. The series of
+// ca533.rwl that start after 1500 keep each run short (and still restart).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "tests/driver/screen.h"
+#include "tests/testkit/testkit.h"
+
+using namespace screen;
+
+namespace {
+
+const std::string data = TV_DATA;
+const std::string constant = " CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE(?): ";
+const std::string rpt = "ca533_out_vTarvenhold_Single_QLDX.txt";
+// RETURN at every later question and plot menu, and at "Hit RETURN to Quit".
+const std::string returns(400, '\n');
+
+// ca533.rwl as ring widths with ratios, the series starting after 1500,
+// then the given answers (from the radial-growth question on).
+testkit::RunResult run_long(const testkit::Scratch& s, const std::string& answers) {
+  s.copy_in(data + "/ca533.rwl", "ca533.rwl");
+  return testkit::run_tarvenhold(s.dir, "ca533.rwl\n1\nr\n4\n1500\n" + answers);
+}
+
+// The constant's line with the value v.
+std::string constant_line(float v) {
+  char field[16];
+  std::snprintf(field, sizeof field, "%8.3f", v);
+  return at(constant, 63, field);
+}
+
+std::vector<std::string> with_prefix(const std::vector<std::string>& v, const std::string& p) {
+  std::vector<std::string> r;
+  for (const auto& l : v)
+    if (l.compare(0, p.size(), p) == 0) r.push_back(l);
+  return r;
+}
+
+// The codes in columns 83-88 of the index lines of a Tucson chronology file,
+// each once, in the order met.
+std::vector<std::string> codes(const std::vector<std::string>& tuc, const std::string& hdr1) {
+  std::vector<std::string> r;
+  for (const auto& l : tuc)
+    if (l != hdr1 && l.size() >= 88 && l.compare(0, 3, "2nd") != 0 && l.compare(0, 3, "3rd") != 0) {
+      std::string c = l.substr(82, 6);
+      if (r.empty() || r.back() != c) r.push_back(c);
+    }
+  return r;
+}
+
+// The table's lines and years: consecutive years, the heading first; the
+// number of years of sample depth 5 or more.
+int years_kept(const std::vector<std::string>& col) {
+  int nsp = 0;
+  for (size_t i = 1; i < col.size(); ++i) {
+    if (i > 1) {
+      EXPECT_EQ(std::stoi(col[i].substr(0, 6)), std::stoi(col[i - 1].substr(0, 6)) + 1);
+    }
+    if (std::stoi(col[i].substr(6, 6)) >= 5) ++nsp;
+  }
+  return nsp;
+}
+
+// The spectra file: heading, then nlag + 1 frequencies from 0 to 0.5.
+void check_spectra(const std::vector<std::string>& spc, const std::string& heading, int nsp) {
+  const int nlag = nsp <= 1000 ? nsp / 3 : nsp / 5;
+  ASSERT_EQ(spc.size(), static_cast<size_t>(nlag) + 2);
+  EXPECT_EQ(spc[0], heading);
+  EXPECT_EQ(spc[1].substr(0, 9), "  0.00000");
+  EXPECT_EQ(spc.back().substr(0, 9), "  0.50000");
+}
+
+void check_termination(const testkit::RunResult& r) {
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  // The empty line before it ends the line of the last plot menu's prompt.
+  const std::string end = "\n Normal termination of Tarvenhold_Version Tarvenhold_Single_QLDX\n\n"
+                          " Hit RETURN to Quit";
+  ASSERT_GE(r.out.size(), end.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+}
+
+// No file of the run may hold a value that is not a number.
+void check_finite(const testkit::Scratch& s, const std::vector<std::string>& files) {
+  for (const auto& f : files) {
+    const std::string t = s.read(f);
+    EXPECT_EQ(t.find("NaN"), std::string::npos) << f;
+    EXPECT_EQ(t.find("nan"), std::string::npos) << f;
+    EXPECT_EQ(t.find("Inf"), std::string::npos) << f;
+  }
+}
+
+}  // namespace
+
+TEST(FullRun, DefaultOptionsWithRestartsWriteEveryFile) {
+  testkit::Scratch s;
+  auto r = run_long(s, returns);
+  check_termination(r);
+  for (const char* f :
+       {"ca533_crns_col.txt", "ca533_crns_tuc.txt", "ca533_spectra.txt", "ca533_mnsy=1500.txt",
+        "ca533_STD_RAW_Data.txt", "ca533_STD_RAW_Curves.txt", "ca533_STD_RAW_Ratios.txt",
+        "ca533_SSF_RAW_Data.txt", "ca533_SSF_RAW_Curves.txt", "ca533_SSF_RAW_Ratios.txt",
+        "ca533_Std_RBAR.txt", "ca533_Ssf_RBAR.txt", rpt.c_str()})
+    EXPECT_TRUE(s.exists(f)) << f;
+
+  // One line per call: 0.000 on the first after an empty line, then 0.1 more
+  // on each restart, without the empty line and without a new "OKAY".
+  const auto con = r.out_lines();
+  const auto calls = with_prefix(con, constant);
+  ASSERT_GE(calls.size(), 2u) << "this set restarts";
+  for (size_t k = 0; k < calls.size(); ++k)
+    EXPECT_EQ(calls[k], constant_line(static_cast<float>(k) * 0.1f)) << k;
+  for (size_t i = 1; i < con.size(); ++i)
+    if (con[i].compare(0, constant.size(), constant) == 0 && con[i] != calls[0]) {
+      EXPECT_NE(con[i - 1], "") << i;
+    }
+  EXPECT_EQ(after(con, calls[0], 2), (std::vector<std::string>{"", " OKAY, LET US BEGIN:"}));
+  EXPECT_EQ(count(con, " OKAY, LET US BEGIN:"), 1u);
+  EXPECT_EQ(with_prefix(s.lines(rpt), constant), calls);
+
+  const auto col = s.lines("ca533_crns_col.txt");
+  EXPECT_EQ(col[0], "  Year  SSize  StdCrn  SsfCrn  StdSig  SsfSig  StdSee  SsfSee  StdStb  SsfStb");
+  const int nsp = years_kept(col);
+  const auto tuc = s.lines("ca533_crns_tuc.txt");
+  EXPECT_EQ(codes(tuc, tuc[0]), (std::vector<std::string>{"stdcrn", "ssfcrn", "stdstb", "ssfstb"}));
+  EXPECT_EQ(count(tuc, tuc[0]), 4u);  // header line 1 before every chronology
+  check_spectra(s.lines("ca533_spectra.txt"), " FREQUENCY   POWER_STD_CRN   POWER_SSF_CRN", nsp);
+  check_finite(s, {"ca533_crns_col.txt", "ca533_crns_tuc.txt", "ca533_spectra.txt"});
+}
+
+TEST(FullRun, NoCurveFittedKeepsTheRawWording) {
+  testkit::Scratch s;
+  auto r = run_long(s, "\n0\n" + returns);  // radial growth, then option 0
+  check_termination(r);
+  const auto col = s.lines("ca533_crns_col.txt");
+  ASSERT_FALSE(col.empty());
+  EXPECT_EQ(col[0], "  Year  SSize  RawCrn  AdjCrn  RawSig  AdjSig  RawSee  AdjSee  RawStb  AdjStb");
+  const auto tuc = s.lines("ca533_crns_tuc.txt");
+  EXPECT_EQ(codes(tuc, tuc[0]), (std::vector<std::string>{"rawcrn", "adjcrn", "rawstb", "adjstb"}));
+  check_spectra(s.lines("ca533_spectra.txt"), " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN",
+                years_kept(col));
+  EXPECT_TRUE(s.exists("ca533_Raw_RBAR.txt"));
+}
+
+TEST(FullRun, ADifferentRegionalCurveCallsTheEngineAgainFromTheStart) {
+  testkit::Scratch s;
+  // Option -2; RETURN at its stiffness, the pith question, mean, window,
+  // stabilisation, threshold, tweaks and the two plots before the regional
+  // curve question; "t" there, then the horizontal line (6) from the menu.
+  auto r = run_long(s, "\n-2\n" + std::string(9, '\n') + "t\n6\n" + returns);
+  check_termination(r);
+  const auto con = r.out_lines();
+  const std::string q = ask(" Different RCS detrending? [T]rue or <[F]>alse");
+  ASSERT_GE(count(con, q), 2u);
+  EXPECT_EQ(after(con, q, 1), (std::vector<std::string>{" Select RCS curve fit options:"}));
+  // The redo call announces itself like the first: constant 0.000 after an
+  // empty line, then "OKAY".
+  EXPECT_EQ(after(con, " enter  option  (x to start over)  ==> ", 3),
+            (std::vector<std::string>{constant_line(0.0f), "", " OKAY, LET US BEGIN:"}));
+  EXPECT_EQ(count(con, " OKAY, LET US BEGIN:"), 2u);
+  const auto rep = with_prefix(s.lines(rpt), constant);
+  ASSERT_GE(rep.size(), 2u);
+  EXPECT_EQ(rep[0], constant_line(0.0f));
+  EXPECT_EQ(rep[1], constant_line(0.0f));
+  EXPECT_TRUE(s.exists("ca533_RCScurves.txt"));
+  EXPECT_TRUE(s.exists("ca533_spectra.txt"));
+}
+
+TEST(FullRun, OneChronologyHasNoYearsForASpectrum) {
+  // Tucson2.crn read as indices is one series: every year has depth 1.
+  testkit::Scratch s;
+  s.copy_in(data + "/Tucson2.crn", "Tucson2.crn");
+  auto r = testkit::run_tarvenhold(s.dir, "Tucson2.crn\n2\nr\n" + returns);
+  check_termination(r);
+  EXPECT_TRUE(has(r.out_lines(),
+                  " Power spectra not computed:     0 years of sample depth 5 or more, 9 needed"));
+  EXPECT_EQ(s.lines("Tucson2_spectra.txt"),
+            (std::vector<std::string>{" FREQUENCY   POWER_STD_CRN   POWER_SSF_CRN"}));
+  const auto col = s.lines("Tucson2_crns_col.txt");
+  ASSERT_EQ(col.size(), 183u);  // 1814-1995
+  EXPECT_EQ(col[1].substr(0, 12), "  1814     1");
+  EXPECT_EQ(years_kept(col), 0);
+  EXPECT_EQ(s.lines("Tucson2_crns_tuc.txt").size(), 4u * (3 + 19));  // 19 decade lines each
+}
