@@ -1,7 +1,8 @@
 // Whole runs of the program from the data-file name to the normal
 // termination: the default options with their restarts, no curve fitted,
-// a different regional curve asked for after the first one, and a single
-// chronology too short in sample depth for a spectrum. The series of
+// a different regional curve asked for after the first one, residuals of
+// power-transformed series, and a single chronology too short in sample
+// depth for a spectrum. The series of
 // ca533.rwl that start after 1500 keep each run short (and still restart).
 #include <gtest/gtest.h>
 
@@ -187,4 +188,28 @@ TEST(FullRun, OneChronologyHasNoYearsForASpectrum) {
   EXPECT_EQ(col[1].substr(0, 12), "  1814     1");
   EXPECT_EQ(years_kept(col), 0);
   EXPECT_EQ(s.lines("Tucson2_crns_tuc.txt").size(), 4u * (3 + 19));  // 19 decade lines each
+}
+
+TEST(FullRun, ResidualsWithPowerTransformationOnEveryCall) {
+  testkit::Scratch s;
+  s.copy_in(data + "/ca533.rwl", "ca533.rwl");
+  auto r = testkit::run_tarvenhold(s.dir, "ca533.rwl\n1\ns\nt\n4\n1500\n" + returns);
+  check_termination(r);
+  // The transformation is announced once; every call (restarts too) reports
+  // its mean power right after its constant.
+  const auto rep = s.lines(rpt);
+  const std::string applied = " THE SERIES HAVE HAD ADAPTIVE POWER TRANSFORMATIONS APPLIED";
+  const std::string power = " THE MEAN ADAPTIVE POWER TRANSFORM POWER APPLIED IS: ";
+  EXPECT_EQ(count(rep, applied), 1u);
+  EXPECT_EQ(after(rep, applied, 2), (std::vector<std::string>{"", constant_line(0.0f)}));
+  const auto calls = with_prefix(rep, constant);
+  ASSERT_GE(calls.size(), 2u) << "this set restarts";
+  for (size_t i = 0; i + 1 < rep.size(); ++i)
+    if (rep[i].compare(0, constant.size(), constant) == 0) {
+      EXPECT_EQ(rep[i + 1].substr(0, 62), pad(power, 62)) << i;
+    }
+  EXPECT_EQ(with_prefix(rep, power).size(), calls.size());
+  for (const char* f : {"ca533_STD_PTR_Data.txt", "ca533_STD_PTR_Resids.txt",
+                        "ca533_SSF_PTR_Resids.txt", "ca533_spectra.txt"})
+    EXPECT_TRUE(s.exists(f)) << f;
 }
