@@ -47,13 +47,13 @@ int crncol(SeriesData& sd, const RunStart& rs, const RunOptions& op, KorvaneResu
   TextFile f;
   open_out(f, based(rs, "_crns_col.txt"));
   const bool stb = op.nw > 0;
-  const std::string_view k1 = op.iopt != 0 ? "Std" : "Raw", k2 = op.iopt != 0 ? "Ssf" : "Adj";
-  std::string head = "  Year  SSize";
-  for (std::string_view kind : {"Crn", "Sig", "See", "Stb"}) {
-    if (kind == "Stb" && !stb) break;
-    head += "  " + std::string(k1) + std::string(kind) + "  " + std::string(k2) + std::string(kind);
-  }
-  file_write_line(f, head);
+  // Headings by [no curve fitted][a running-RBAR window].
+  static constexpr const char* heads[2][2] = {
+      {"  Year  SSize  StdCrn  SsfCrn  StdSig  SsfSig  StdSee  SsfSee",
+       "  Year  SSize  StdCrn  SsfCrn  StdSig  SsfSig  StdSee  SsfSee  StdStb  SsfStb"},
+      {"  Year  SSize  RawCrn  AdjCrn  RawSig  AdjSig  RawSee  AdjSee",
+       "  Year  SSize  RawCrn  AdjCrn  RawSig  AdjSig  RawSee  AdjSee  RawStb  AdjStb"}};
+  file_write_line(f, heads[op.iopt == 0][stb]);
 
   int nsp = 0;
   for (int i = 1; i <= nyr; ++i) {
