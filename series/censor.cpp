@@ -53,11 +53,12 @@ int censor(Test t, int a, int b, const char* label, Matrix<float>& rwmat, int& n
     int n = b - a + 1;
     for (int j = 1; j <= k; ++j) {
       int d = a - iyrtab(j, 1);
+      int lold = iyrtab(j, 2) - iyrtab(j, 1) + 1;
       float* c = rwmat.col(j);
-      if (d > 0) {
-        std::copy(c + d, c + d + n, c);
-        std::fill(c + n, c + n + d, rmiss);
-      }
+      if (d > 0) std::copy(c + d, c + d + n, c);
+      // Every row after the cut series is missing again, so no value of the
+      // old series can be met past its new last year.
+      if (lold > n) std::fill(c + n, c + lold, rmiss);
       iyrtab(j, 1) = a;
       iyrtab(j, 2) = b;
       iyrtab(j, 3) = n;

@@ -158,8 +158,10 @@ TEST(Censor, CommonPeriodKeepsCoveringSeriesCutToThePeriod) {
   // Row 1 now holds 1920: row 21 of A, row 1 of B, row 11 of C.
   EXPECT_EQ(d.rwmat(1, 1), value(1, 21));
   EXPECT_EQ(d.rwmat(10, 1), value(1, 30));
-  // The d rows after the new count are cleared; rows further on are no longer read.
-  for (int j = 11; j <= 30; ++j) ASSERT_EQ(d.rwmat(j, 1), rmiss) << j;
+  // Every row of the old series after the new count is missing again (A had
+  // 50 values, B 40): nothing of the cut-off years survives further down.
+  for (int j = 11; j <= 50; ++j) ASSERT_EQ(d.rwmat(j, 1), rmiss) << j;
+  for (int j = 11; j <= 40; ++j) ASSERT_EQ(d.rwmat(j, 2), rmiss) << j;
   EXPECT_EQ(d.rwmat(1, 2), value(2, 1));
   EXPECT_EQ(d.rwmat(1, 3), value(3, 11));
   EXPECT_EQ(d.serid[3], "        ");
