@@ -1,8 +1,8 @@
 // Whole runs of the program from the data-file name to the normal
 // termination: the default options with their restarts, no curve fitted,
-// a different regional curve asked for after the first one, residuals of
-// power-transformed series, and a single chronology too short in sample
-// depth for a spectrum. The series of
+// a different regional curve asked for after the first call and after a
+// restart, residuals of power-transformed series, the eleventh rise, and a
+// single chronology too short in sample depth for a spectrum. The series of
 // ca533.rwl that start after 1500 keep each run short (and still restart).
 #include <gtest/gtest.h>
 
@@ -212,4 +212,38 @@ TEST(FullRun, ResidualsWithPowerTransformationOnEveryCall) {
   for (const char* f : {"ca533_STD_PTR_Data.txt", "ca533_STD_PTR_Resids.txt",
                         "ca533_SSF_PTR_Resids.txt", "ca533_spectra.txt"})
     EXPECT_TRUE(s.exists(f)) << f;
+}
+
+namespace {
+// ca533.rwl over the common period 1400-1983 with the regional curve rises
+// at every call: ten restarts, then the eleventh rise ends the calls.
+testkit::RunResult run_rcs_common(const testkit::Scratch& s, const std::string& answers) {
+  s.copy_in(data + "/ca533.rwl", "ca533.rwl");
+  return testkit::run_tarvenhold(s.dir, "ca533.rwl\n1\nr\n7\n1400\n1983\n\n-2\n" + answers);
+}
+}  // namespace
+
+TEST(FullRun, TheEleventhRiseEndsTheCalls) {
+  testkit::Scratch s;
+  auto r = run_rcs_common(s, returns);
+  check_termination(r);
+  std::vector<std::string> want;
+  for (int k = 0; k <= 10; ++k) want.push_back(constant_line(static_cast<float>(k) * 0.1f));
+  EXPECT_EQ(with_prefix(r.out_lines(), constant), want);
+  EXPECT_EQ(with_prefix(s.lines(rpt), constant), want);
+  for (const char* f : {"ca533_crns_col.txt", "ca533_crns_tuc.txt", "ca533_spectra.txt"})
+    EXPECT_TRUE(s.exists(f)) << f;
+}
+
+TEST(FullRun, ARedoAfterARestartCountsAgainFromZero) {
+  testkit::Scratch s;
+  // RETURN up to the regional-curve question of the first restart call
+  // (after the first call's questions and plots), "t" there, then option 6.
+  auto r = run_rcs_common(s, std::string(22, '\n') + "t\n6\n" + returns);
+  check_termination(r);
+  const auto con = r.out_lines();
+  ASSERT_TRUE(has(con, " Select RCS curve fit options:"));
+  EXPECT_EQ(with_prefix(con, constant),
+            (std::vector<std::string>{constant_line(0.0f), constant_line(0.1f), constant_line(0.0f)}));
+  EXPECT_EQ(count(con, " OKAY, LET US BEGIN:"), 2u);
 }
