@@ -27,7 +27,8 @@ char plot_menu(bool nomore) {
     con_line(" |       [s]ave   <[c]ontinue>   [r]eplot        |");
   con_line(" |_______________________________________________|");
   con_line("");
-  con_prompt(" enter option number > ");
+  // One blank, then the prompt's own text, which starts with a blank too.
+  con_prompt(std::string(" ") + " enter option number > ");
   std::string ans = con_read();
   return ans.empty() ? ' ' : ans[0];
 }

@@ -64,7 +64,7 @@ TEST_F(MenuTest, MenuLinesAndPrompt) {
             " |       [s]ave   <[c]ontinue>   [r]eplot        |\n"
             " |_______________________________________________|\n"
             "\n"
-            " enter option number > ");
+            "  enter option number > ");
 }
 
 // The library's end forgets device, file name and colours: every drawing
