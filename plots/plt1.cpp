@@ -19,16 +19,19 @@ void plt1(int /*idum1*/, int /*idum2*/, const float* curve, const float* fit, in
   for (int i = std::max(ifirst, 1); i <= std::min(ilast, maxyrs); ++i)
     for (float v : {curve[i - 1], fit[i - 1]})
       if (v != rmiss) y.take(v);
-  // The points are the ages whose fit exists; ages stop at the vectors' end.
-  int np = 0;
+  // The points are the positions in order, and as many of them are drawn as
+  // there are fits that exist: the engine's missing fits all lie past the
+  // curve's last age. Ages stop at the vectors' end.
+  int nbuf = 0, np = 0;
   for (int i = ifirst; i <= ilast; ++i) {
     int p = ioff + i;
     if (p > maxyrs) break;
-    if (p < 1 || fit[p - 1] == rmiss) continue;
-    xbuf[np] = static_cast<float>(p);
-    cbuf[np] = curve[p - 1];
-    fbuf[np] = fit[p - 1];
-    ++np;
+    if (p < 1) continue;
+    xbuf[nbuf] = static_cast<float>(p);
+    cbuf[nbuf] = curve[p - 1];
+    fbuf[nbuf] = fit[p - 1];
+    ++nbuf;
+    if (fit[p - 1] != rmiss) ++np;
   }
   double x0 = 0.0, x1 = ioff + ilast, y0 = y.lo, y9 = y.hi;
   plot_bounds(x0, x1, true);

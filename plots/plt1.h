@@ -3,8 +3,10 @@
 #include <string_view>
 
 // plt1: curve (red) and fit (blue, width 2), vectors by age (element a =
-// age a): the points are ages ioff + i for i = ifirst..ilast whose fit is not
-// rmiss, x axis from 0 to ioff + ilast; the y range is that of curve and fit
+// age a): the points are ages ioff + i for i = ifirst..ilast in order, of
+// which the first as many as there are fits not rmiss are drawn (the
+// engine's missing fits lie past the curve's end), x axis from 0 to
+// ioff + ilast; the y range is that of curve and fit
 // at ifirst..ilast without rmiss values. title is seen through its first 30
 // characters. Then the plot options menu (save: "fig11.ps"). idum1, idum2 are
 // not used; all arguments are inputs. No failure result.

@@ -27,14 +27,16 @@ void plt3(int /*idum*/, int /*ldyr*/, const float* yrser, const float* posser,
   for (int i = 0; i < nage; ++i)
     if (rcurve[i] != rmiss) up.take(rcurve[i]);
   for (int i = 0; i < n; ++i) xage[i] = static_cast<float>(pithoff[k - 1] + i + 1);
-  // The curve's points: ages imin + i where it exists, stopping at maxyrs.
-  int nrc = 0;
+  // The curve's points: ages imin + i in order, as many drawn as the curve
+  // has values there (as in plt1), stopping at maxyrs.
+  int nbuf = 0, nrc = 0;
   for (int i = 1; i <= nage && imin + i <= maxyrs; ++i) {
     int a = imin + i;
-    if (a < 1 || rcurve[a - 1] == rmiss) continue;
-    xrc[nrc] = static_cast<float>(a);
-    yrc[nrc] = rcurve[a - 1];
-    ++nrc;
+    if (a < 1) continue;
+    xrc[nbuf] = static_cast<float>(a);
+    yrc[nbuf] = rcurve[a - 1];
+    ++nbuf;
+    if (rcurve[a - 1] != rmiss) ++nrc;
   }
   double ux0 = 0.0, ux1 = nage + imin, uy0 = 0.0, uy1 = up.hi;
   plot_bounds(ux0, ux1, true);

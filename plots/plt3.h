@@ -7,7 +7,8 @@
 
 // plt3: upper panel the series' n values by position (posser, red, at ages
 // pithoff[k-1] + i) with the regional curve rcurve (by age, blue, width 2, at
-// ages imin + i, i = 1..nage, where not rmiss), titled title (30 characters);
+// ages imin + i, i = 1..nage, the first as many as it has values not rmiss,
+// as in plt1), titled title (30 characters);
 // lower panel the n values by calendar year (yrser, element 1 = year
 // iyrtab(k,1)) titled serid[k-1]. Then the plot options menu with "[n]o more
 // plots" (save: "fig1"): n or N sets lotplt (in/out) to 0. serid and pithoff

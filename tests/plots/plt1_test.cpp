@@ -68,6 +68,24 @@ TEST_F(Plt1Test, MissingCurveValueDrawnAsItStandsTitleCutAt30) {
   EXPECT_TRUE(scratch.exists("fig11.ps"));
 }
 
+// The points are counted, not picked: a fit missing inside the curve still
+// takes its place in the line (drawn as it stands) and the last age drops off.
+TEST_F(Plt1Test, AsManyPointsAsFitsThatExist) {
+  make(0, 5);
+  fit[2] = rmiss;  // age 3
+  answers("\n");
+  plt1(maxyrs, maxser, curve.data(), fit.data(), 1, 5, rmiss, "t", 0);
+  auto lines = only(drawing(), "line");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].x, (std::vector<float>{1, 2, 3, 4}));
+  EXPECT_EQ(lines[0].y, (std::vector<float>{0.5f, 1.0f, 1.5f, 2.0f}));
+  EXPECT_EQ(lines[1].x, (std::vector<float>{1, 2, 3, 4}));
+  EXPECT_EQ(lines[1].y, (std::vector<float>{0.4f, 0.8f, rmiss, 1.6f}));
+  // The range still leaves the missing fit out: 0.4 to 2.5.
+  EXPECT_EQ(range_of(only(drawing(), "env").at(0)),
+            (std::vector<double>{0.0, 5.0, double(0.4f), 2.5}));
+}
+
 // Ages past the end of the vectors are never read.
 TEST_F(Plt1Test, AgesStopAtTheCapacity) {
   curve.fill(1.0f);

@@ -58,6 +58,17 @@ TEST_F(Plt3Test, TwoPanels) {
   EXPECT_EQ(lines[2].wid, 1);
 }
 
+// As in plt1 the curve's points are counted from age imin + 1: a missing
+// value inside the curve is drawn as it stands and the last age drops off.
+TEST_F(Plt3Test, CurvePointsCountedFromTheFirstAge) {
+  rc[4] = rmiss;  // age 5
+  run();
+  auto lines = only(drawing(), "line");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].x, (std::vector<float>{3, 4, 5, 6, 7}));
+  EXPECT_EQ(lines[1].y, (std::vector<float>{1.5f, 2.0f, rmiss, 3.0f, 3.5f}));
+}
+
 TEST_F(Plt3Test, NoMorePlotsClearsTheFlag) {
   struct Case {
     const char* typed;
