@@ -29,7 +29,8 @@ constexpr float see_undef = -99.0f;
 // The Tucson code of chronology k (0 standard, 1 signal-free, 2 and 3 their
 // stabilised forms); the "raw" wording when no curve was fitted.
 std::string_view crncode(int iopt, int k) {
-  static constexpr std::array<std::string_view, 4> fitted = {"stdcrn", "ssfcrn", "stdstb", "ssfstb"};
+  static constexpr std::array<std::string_view, 4> fitted = {"stdcrn", "ssfcrn", "stdstb",
+                                                             "ssfstb"};
   static constexpr std::array<std::string_view, 4> raw = {"rawcrn", "adjcrn", "rawstb", "adjstb"};
   return iopt != 0 ? fitted[k] : raw[k];
 }
@@ -123,8 +124,9 @@ void crnspec(SeriesData& sd, const RunStart& rs, const RunOptions& op, int nsp, 
     if (ierr != ftfreq_ok) {
       // Nothing was computed: say so rather than plot and write stale values.
       con_line("");
-      con_write("(1x,'Power spectra not computed: ',i5,' years of sample depth 5 or more, 9 needed')",
-                {nsp});
+      con_write(
+          "(1x,'Power spectra not computed: ',i5,' years of sample depth 5 or more, 9 needed')",
+          {nsp});
       ok = false;
       break;
     }

@@ -8,18 +8,34 @@
 namespace {
 
 // The constant's line, "(?): " then the value in columns 63-70.
-constexpr const char* addcon_fmt = "(1x,'CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE(?): ',t63,f8.3)";
-constexpr const char* pmean_fmt = "(1x,'THE MEAN ADAPTIVE POWER TRANSFORM POWER APPLIED IS: ',t63,f8.3)";
+constexpr const char* addcon_fmt =
+    "(1x,'CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE(?): ',t63,f8.3)";
+constexpr const char* pmean_fmt =
+    "(1x,'THE MEAN ADAPTIVE POWER TRANSFORM POWER APPLIED IS: ',t63,f8.3)";
 
 // The options of one call as the engine takes them: the dialogue's choices,
 // the data-file name, the report file, this call's constant and curve limits.
 KorvaneOpts korvane_opts(RunStart& rs, const RunOptions& op, float addcon, const float* crvmin) {
-  return KorvaneOpts{.alpha = op.alpha, .imean = op.imean,
-                     .crefit = op.crefit, .crescl = op.crescl, .cdspl = op.cdspl,
-                     .convtst = op.convtst, .nw = op.nw, .datfil = rs.datfil,
-                     .ircs = op.ircs, .iparm = op.iparm, .cmean1 = op.cmean1, .cmedian = op.cmedian,
-                     .crvmin = crvmin, .ctweak = op.ctweak, .iresid = op.iresid, .iptran = op.iptran,
-                     .addcon = addcon, .istart = op.istart, .inonincr = op.inonincr, .rpt = &rs.rpt};
+  return KorvaneOpts{.alpha = op.alpha,
+                     .imean = op.imean,
+                     .crefit = op.crefit,
+                     .crescl = op.crescl,
+                     .cdspl = op.cdspl,
+                     .convtst = op.convtst,
+                     .nw = op.nw,
+                     .datfil = rs.datfil,
+                     .ircs = op.ircs,
+                     .iparm = op.iparm,
+                     .cmean1 = op.cmean1,
+                     .cmedian = op.cmedian,
+                     .crvmin = crvmin,
+                     .ctweak = op.ctweak,
+                     .iresid = op.iresid,
+                     .iptran = op.iptran,
+                     .addcon = addcon,
+                     .istart = op.istart,
+                     .inonincr = op.inonincr,
+                     .rpt = &rs.rpt};
 }
 
 }  // namespace

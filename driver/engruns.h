@@ -14,9 +14,9 @@
 // The engine's result tables, the storage lent to it and its own storage:
 // one instance for the whole run (far too large for the stack).
 struct EngineRun {
-  KorvaneResults res;                // read by the chronology files after the last call
-  KorvaneWork wk;                    // wkser also serves the spectra
-  EngineState es;                    // first-call values kept for the restart calls
+  KorvaneResults res;                  // read by the chronology files after the last call
+  KorvaneWork wk;                      // wkser also serves the spectra
+  EngineState es;                      // first-call values kept for the restart calls
   std::array<float, maxser> crvmin{};  // lower limit of each series' curve
 };
 

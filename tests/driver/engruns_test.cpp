@@ -89,7 +89,7 @@ TEST(EnginePrep, FirstCallRebuildsFromTheWorkingCopyAndAnnounces) {
   EXPECT_EQ(d.iyrtab(2, 3), 1910);
   EXPECT_EQ(d.iyrtab(3, 3), 10);  // the totals row keeps its span
   EXPECT_EQ(p.console(), (std::vector<std::string>{"", at(constant, 63, "   0.000"), "",
-                                                    " OKAY, LET US BEGIN:"}));
+                                                   " OKAY, LET US BEGIN:"}));
   EXPECT_EQ(p.report(), (std::vector<std::string>{"", at(constant, 63, "   0.000")}));
 }
 
@@ -115,9 +115,9 @@ TEST(EnginePrep, PowerTransformationLinesAndItsScatterOnlyOnTheFirstCall) {
   Prep first(true);
   first.op.iptran = 1;
   first.run("\n");  // the scatter plot's menu
-  EXPECT_EQ(first.report(),
-            (std::vector<std::string>{"", " THE SERIES HAVE HAD ADAPTIVE POWER TRANSFORMATIONS APPLIED",
-                                      "", at(constant, 63, "   0.000"), at(power, 63, "   1.000")}));
+  EXPECT_EQ(first.report(), (std::vector<std::string>{
+                                "", " THE SERIES HAVE HAD ADAPTIVE POWER TRANSFORMATIONS APPLIED",
+                                "", at(constant, 63, "   0.000"), at(power, 63, "   1.000")}));
   EXPECT_EQ(count(first.console(), menu), 1u);
   EXPECT_TRUE(has(first.console(), " OKAY, LET US BEGIN:"));
 
@@ -136,10 +136,12 @@ TEST(EngineNext, RedoFirstThenRestartsUpToTenThenDone) {
     int iredo, nrestart;
     EngNext want;
   } cases[] = {
-      {0, 0, eng_done},     // converged or 100 iterations
-      {0, 1, eng_restart},  {0, 10, eng_restart},
-      {0, 11, eng_done},    // the eleventh rise ends the calls
-      {1, 0, eng_redo},     {1, 4, eng_redo},  // a redo wins over a restart count
+      {0, 0, eng_done},      // converged or 100 iterations
+      {0, 1, eng_restart},   // the first restart
+      {0, 10, eng_restart},  // the tenth
+      {0, 11, eng_done},     // the eleventh rise ends the calls
+      {1, 0, eng_redo},      // a different regional curve
+      {1, 4, eng_redo},      // a redo wins over a restart count
   };
   for (const Case& c : cases) {
     RunOptions op;

@@ -81,8 +81,9 @@ void check_termination(const testkit::RunResult& r) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   // The empty line before it ends the line of the last plot menu's prompt.
-  const std::string end = "\n Normal termination of Tarvenhold_Version Tarvenhold_Single_QLDX\n\n"
-                          " Hit RETURN to Quit";
+  const std::string end =
+      "\n Normal termination of Tarvenhold_Version Tarvenhold_Single_QLDX\n\n"
+      " Hit RETURN to Quit";
   ASSERT_GE(r.out.size(), end.size());
   EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
 }
@@ -126,7 +127,8 @@ TEST(FullRun, DefaultOptionsWithRestartsWriteEveryFile) {
   EXPECT_EQ(with_prefix(s.lines(rpt), constant), calls);
 
   const auto col = s.lines("ca533_crns_col.txt");
-  EXPECT_EQ(col[0], "  Year  SSize  StdCrn  SsfCrn  StdSig  SsfSig  StdSee  SsfSee  StdStb  SsfStb");
+  EXPECT_EQ(col[0],
+            "  Year  SSize  StdCrn  SsfCrn  StdSig  SsfSig  StdSee  SsfSee  StdStb  SsfStb");
   const int nsp = years_kept(col);
   const auto tuc = s.lines("ca533_crns_tuc.txt");
   EXPECT_EQ(codes(tuc, tuc[0]), (std::vector<std::string>{"stdcrn", "ssfcrn", "stdstb", "ssfstb"}));
@@ -141,7 +143,8 @@ TEST(FullRun, NoCurveFittedKeepsTheRawWording) {
   check_termination(r);
   const auto col = s.lines("ca533_crns_col.txt");
   ASSERT_FALSE(col.empty());
-  EXPECT_EQ(col[0], "  Year  SSize  RawCrn  AdjCrn  RawSig  AdjSig  RawSee  AdjSee  RawStb  AdjStb");
+  EXPECT_EQ(col[0],
+            "  Year  SSize  RawCrn  AdjCrn  RawSig  AdjSig  RawSee  AdjSee  RawStb  AdjStb");
   const auto tuc = s.lines("ca533_crns_tuc.txt");
   EXPECT_EQ(codes(tuc, tuc[0]), (std::vector<std::string>{"rawcrn", "adjcrn", "rawstb", "adjstb"}));
   check_spectra(s.lines("ca533_spectra.txt"), " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN",
@@ -243,7 +246,8 @@ TEST(FullRun, ARedoAfterARestartCountsAgainFromZero) {
   check_termination(r);
   const auto con = r.out_lines();
   ASSERT_TRUE(has(con, " Select RCS curve fit options:"));
-  EXPECT_EQ(with_prefix(con, constant),
-            (std::vector<std::string>{constant_line(0.0f), constant_line(0.1f), constant_line(0.0f)}));
+  EXPECT_EQ(
+      with_prefix(con, constant),
+      (std::vector<std::string>{constant_line(0.0f), constant_line(0.1f), constant_line(0.0f)}));
   EXPECT_EQ(count(con, " OKAY, LET US BEGIN:"), 2u);
 }
