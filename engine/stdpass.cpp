@@ -155,13 +155,19 @@ void std_detrend(KorvaneArgs& a, EngineState& es) {
       es.crvser[j - 1] = curv[s + j - 1];
       es.rawser[j - 1] = wkser[j - 1];
     }
+    // A regional curve at or below 0 at this series' ages (the case the
+    // negative-curve warning names) would make infinite or negative indices:
+    // there the series takes its floor. The regional curve itself stays as fitted.
+    if (op.ircs == 1)
+      for (int j = 1; j <= n; ++j)
+        if (es.crvser[j - 1] <= 0.0f) es.crvser[j - 1] = op.crvmin[i - 1];
     if (iopt != 0)
       calind(es.rawser.data(), es.crvser.data(), es.idxser.data(), n, op.iresid == 0 ? 1 : 2);
     else
       for (int j = 1; j <= n; ++j) es.idxser[j - 1] = wkser[j - 1];
     for (int j = 1; j <= n; ++j) {
       es.rawser[j - 1] = wkser[j - 1] - op.addcon;
-      es.crvser[j - 1] = curv[s + j - 1] - op.addcon;
+      es.crvser[j - 1] -= op.addcon;
       es.rawmat0(j, i) = es.rawser[j - 1];
       es.crvmat0(j, i) = es.crvser[j - 1];
       es.idxmat0(j, i) = es.idxser[j - 1];

@@ -16,8 +16,9 @@ void std_open_files(KorvaneArgs& a, EngineState& es);
 // es.lotplt). Returns 1 on the redo return (io.iredo set to 1), else 0.
 int rcs_start(KorvaneArgs& a, EngineState& es);
 
-// std_detrend: fits, floors and indexes every series (left-justified indices
-// into idxmat; sermean, ioptit, rawmat0, crvmat0, idxmat0, and sdstd on calls
+// std_detrend: fits, floors and indexes every series (under RCS the floor
+// only where the regional curve is at or below 0; left-justified indices into
+// idxmat; sermean, ioptit, rawmat0, crvmat0, idxmat0, and sdstd on calls
 // with nrestart 0), writes the standard files when they are open, shows the
 // regional-curve index plot under RCS and closes the files.
 void std_detrend(KorvaneArgs& a, EngineState& es);

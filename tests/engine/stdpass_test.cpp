@@ -184,15 +184,30 @@ TEST_F(StdPass, RegionalDialogueTruncationAndPlotsQuestion) {
 
 // A straight line (regional option 4) through widths that fall to the floor
 // of the data goes below zero at the oldest ages: one warning, one pause.
-TEST_F(StdPass, NegativeRegionalCurveWarnsOnce) {
-  load({1901, 1901}, {1990, 1990},
-       [](int k, int j) { return std::max(0.05f, 4.0f - 0.06f * j) + 0.01f * k; });
+// Kept, such a curve would give negative (at 0, infinite) ratios: there each
+// series is indexed against its floor 0.02, while the regional curve history
+// keeps the fit as it is.
+TEST_F(StdPass, NegativeRegionalCurveWarnsOnceAndSeriesTakeTheirFloor) {
+  auto width = [](int k, int j) { return std::max(0.05f, 4.0f - 0.06f * j) + 0.01f * k; };
+  load({1901, 1901}, {1990, 1990}, width);
   op.ircs = 1;
   io.iopt = 4;
-  answers("\n\n\n\n\n");  // curve plot, the pause, three RETURNs
+  answers("\n\n\n\n\n\n");  // curve plot, the pause, three RETURNs, index plot
   auto a = start();
   EXPECT_EQ(rcs_start(a, *es), 0);
+  const std::vector<float> fit(wk->curv.begin(), wk->curv.begin() + 90);
+  std_detrend(a, *es);
   EXPECT_TRUE(all_read());
+  int floored = 0;
+  for (int k = 1; k <= 2; ++k)
+    for (int j = 1; j <= 90; ++j) {
+      const float c = fit[j - 1] <= 0.0f ? 0.02f : fit[j - 1];
+      floored += fit[j - 1] <= 0.0f;
+      EXPECT_EQ(es->crvmat0(j, k), c) << k << " " << j;
+      EXPECT_NEAR(sd->idxmat(j, k), width(k, j) / c, 1e-4f * width(k, j) / c) << k << " " << j;
+      EXPECT_EQ(es->rchist(j, 2), fit[j - 1]) << j;
+    }
+  EXPECT_GT(floored, 0) << "the fit reaches 0 or below at the oldest ages";
   const std::string con = console();
   const std::string warn = "       Regional Curve goes south (negative)\n";
   ASSERT_NE(con.find(warn), std::string::npos);
