@@ -178,7 +178,9 @@ int stab_menu() {
     std::string answer(10, ' ');
     answer.replace(0, std::min<size_t>(line.size(), 10), line.substr(0, 10));
     if (answer[0] == '/') stop("", 0);
-    if (answer[0] == ' ') answer = "0" + std::string(9, ' ');
+    // As at every whole-number question of the run: only an all-blank answer
+    // takes the default; " 30" is left to intfrm, which left-aligns it.
+    if (answer.find_first_not_of(' ') == std::string::npos) answer[0] = '0';
     std::string format;
     intfrm(answer, format);
     int v = 0;

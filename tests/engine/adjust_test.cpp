@@ -164,7 +164,9 @@ TEST_F(Adjust, StabilisationMenu) {
   const Case cases[] = {
       {"5\n-5\n30\n", 30, 3, "2..9 and -9..-1 ask again"},
       {"\n", 0, 1, "RETURN is 0"},
-      {" 7\n", 0, 1, "a blank first character stands for 0"},
+      {"   \n", 0, 1, "blanks alone are 0"},
+      {" 30\n", 30, 1, "leading blanks before digits: the number, as at every whole-number question"},
+      {" 7\n\n", 0, 2, "leading blanks before an inadmissible number: the menu again"},
       {"abc\n-10\n", -10, 2, "not a number asks again"},
       {"1\n", 1, 1, "age-dependent spline"},
   };
