@@ -138,6 +138,36 @@ TEST_F(Adjust, RestartCallReusesFirstCallValues) {
   }
 }
 
+// The biweight mean: iteration count 0 on every call; the weights plot, its
+// wording by the option at entry, on the first call only.
+TEST_F(Adjust, BiweightPlotAndIterationReset) {
+  struct Case { int iopt, nrestart; const char* title; const char* why; };
+  const Case cases[] = {
+      {6, 0, "Biweights For Standard Chronology", "first call, a curve fitted"},
+      {0, 0, "Biweights For Raw Data Chronology", "first call, option 0"},
+      {6, 2, nullptr, "restart call: no plot"},
+  };
+  for (const Case& c : cases) {
+    common_signal();
+    op.imean = 2;
+    io.nrestart = c.nrestart;
+    io.niter = 7;
+    auto a = prepare(c.iopt);
+    rec.calls.clear();
+    answers(c.nrestart == 0 ? "\n\n" : "");  // the weights plot, the adjusted chronology
+    std_chronology(a, *es);
+    EXPECT_TRUE(all_read()) << c.why;
+    EXPECT_EQ(io.niter, 0) << c.why;
+    if (c.title) {
+      EXPECT_EQ(drawn(c.title), 1) << c.why;
+      EXPECT_EQ(drawn("Iteration:   0  hh,med,hl,min biwgts"), 1) << c.why;
+      EXPECT_EQ(drawn("Biweights"), 1) << c.why;
+    } else {
+      EXPECT_TRUE(rec.calls.empty()) << c.why;
+    }
+  }
+}
+
 TEST_F(Adjust, LeadingYearsOfLowDepth) {
   struct Case { std::vector<int> starts; int nspan, nlead1, nlead6; const char* why; };
   const Case cases[] = {
