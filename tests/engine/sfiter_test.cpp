@@ -65,6 +65,7 @@ struct SfIterTest : SfRig {
 // median (sqrt(2/3) x 0.5 + 0.5) / 2. The second iteration finds no change.
 TEST_F(SfIterTest, ConvergenceTableAndConvergence) {
   flat_set();
+  scratch.write("site_SSF_RAW_Data.txt", "STALE LINE OF AN EARLIER RUN\n");
   io.nrestart = 3;
   op.convtst = 0.0001f;
   EXPECT_EQ(sf_iterate(a(), *es), 0);
@@ -94,14 +95,24 @@ TEST_F(SfIterTest, ConvergenceTableAndConvergence) {
   for (int i = 1; i <= 3; ++i)
     for (int j = es->off[i - 1] + 1; j <= 10; ++j) EXPECT_FLOAT_EQ(es->sfidx(j, i), 1.0f);
   EXPECT_EQ(es->sfidx(5, 3), rmiss);
-  // The signal-free files hold the last iteration: header line, three series.
+  // The signal-free files are re-created by every iteration and hold the
+  // last one only: the header line, then each series once (its first record
+  // begins with its identifier and first year); an older file is gone.
   for (const char* f : {"site_SSF_RAW_Data.txt", "site_SSF_RAW_Curves.txt",
                         "site_SSF_RAW_Ratios.txt"}) {
     SCOPED_TRACE(f);
     const auto lines = scratch.lines(f);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].substr(0, 15), "HEADER LINE ONE");
-    EXPECT_NE(scratch.read(f).find("S3"), std::string::npos);
+    int firsts[3] = {0, 0, 0};
+    for (const auto& l : lines) {
+      EXPECT_EQ(l.find("STALE"), std::string::npos);
+      for (int i = 0; i < 3; ++i)
+        if (l.rfind(i < 2 ? "S" + std::to_string(i + 1) + "      1001"
+                          : std::string("S3      1006"), 0) == 0)
+          ++firsts[i];
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(firsts[i], 1) << "S" << i + 1;
   }
   // Indices of 1.0 are written in thousandths.
   EXPECT_EQ(scratch.lines("site_SSF_RAW_Ratios.txt")[1].substr(0, 24),
@@ -158,6 +169,78 @@ TEST_F(SfIterTest, ShortSetKeepsItsDifferences) {
   sf_iterate(a(), *es);
   EXPECT_FLOAT_EQ(es->stathist(1, 1), 0.5f);
   EXPECT_FLOAT_EQ(es->stathist(1, 2), 0.5f);
+}
+
+// The slow part of the differences goes before the statistics: a straight
+// line of differences is all slow (a smoothing spline reproduces a line), so
+// the first iteration converges, while its stored differences keep the line.
+// The spline's stiffness is the mean segment length, truncated.
+TEST_F(SfIterTest, SplineOfTheDifferencesIsRemoved) {
+  load({1001, 1001}, {1010, 1010}, [](int, int) { return 2.0f; });
+  op.cdspl = 'y';
+  io.iopt = 6;
+  std::vector<float> prev(10);
+  for (int j = 1; j <= 10; ++j) prev[j - 1] = 1.5f + 0.05f * j;
+  prime(std::vector<int>(10, 2), std::vector<float>(10, 1.0f), prev, {2.0f, 2.0f});
+  for (int j = 1; j <= 10; ++j) es->avgseg[j - 1] = 10.7f;
+  op.convtst = 0.0001f;  // the line itself (mean 0.775) is far above it
+  EXPECT_EQ(sf_iterate(a(), *es), 0);
+  EXPECT_EQ(io.niter, 1);
+  for (int q = 1; q <= 4; ++q) EXPECT_NEAR(es->stathist(1, q), 0.0f, 1e-5) << q;
+  for (int j = 1; j <= 10; ++j) EXPECT_FLOAT_EQ(es->diffs(j, 1), 0.5f + 0.05f * j) << j;
+  for (int j = 1; j <= 8; ++j) EXPECT_EQ(wk->nsplv[j - 1], 10) << j;
+}
+
+// The mean adjustment of each iteration's chronology and the leading years.
+// Two equal series x (so the chronology is their index), horizontal lines,
+// no rescaling to the series level: iteration 1 indexes x by its mean 1.12
+// and brings the chronology to mean 1 over the years after nlead1 = 3
+// (mean of x there 1.1): (x + 0.02) / 1.12. Iteration 2 fits the mean K of
+// x / that chronology; its first nlead6 = 4 years keep iteration 1's values,
+// and it converges. On a restart call (nrestart 2) ratios take the first
+// call's spread sdstd into sfidx, while the chronology used the indices as
+// they were. Expected values by /usr/bin/python3 with numpy float32,
+// step by step in the same order.
+TEST_F(SfIterTest, MeanAdjustmentAndLeadingYearsOfEachIteration) {
+  const float x[10] = {1.2f, 0.8f, 1.5f, 1.7f, 0.6f, 1.4f, 0.9f, 1.1f, 1.3f, 0.7f};
+  load({1001, 1001}, {1010, 1010}, [&](int, int j) { return x[j - 1]; });
+  op.iresid = 0;
+  op.imean = 1;
+  op.crescl = 'n';
+  op.cdspl = 'n';
+  op.cmean1 = 'y';
+  op.convtst = 50.0f;  // iteration 1 moves by about 99, iteration 2 by about 0.003
+  io.iopt = 6;
+  io.nrestart = 2;
+  prime(std::vector<int>(10, 2), std::vector<float>(10, 1.0f), std::vector<float>(10, 100.0f),
+        {1.12f, 1.12f});
+  es->nlead1 = 3;
+  es->nlead6 = 4;
+  es->sdstd[0] = 0.5f;
+  es->sdstd[1] = 0.25f;
+  EXPECT_EQ(sf_iterate(a(), *es), 0);
+  EXPECT_EQ(io.niter, 2);
+  const float crn1[10] = {1.0892859f, 0.7321429f, 1.3571429f, 1.5357144f, 0.5535715f,
+                          1.2678571f, 0.8214285f, 1.0f,       1.1785715f, 0.6428571f};
+  const float idx2[10] = {1.0926744f, 0.7284495f, 1.3658428f, 1.5479553f, 0.5463372f,
+                          1.2747866f, 0.8195057f, 1.0016181f, 1.1837305f, 0.6373933f};
+  const float crn2[10] = {1.0892859f, 0.7321429f, 1.3571429f, 1.5357144f, 0.5447190f,
+                          1.2731684f, 0.8178875f, 1.0f,       1.1821123f, 0.6357751f};
+  const float sf1[10] = {1.1295570f, 0.5809191f, 1.5410352f, 1.8153541f, 0.3066004f,
+                         1.4038756f, 0.7180786f, 0.9923975f, 1.2667164f, 0.4437597f};
+  const float sf2[10] = {1.0746932f, 0.8003742f, 1.2804322f, 1.4175917f, 0.6632148f,
+                         1.2118524f, 0.8689539f, 1.0061134f, 1.1432728f, 0.7317945f};
+  for (int j = 1; j <= 10; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_NEAR(wk->crnit(j, 2), crn1[j - 1], 2e-6);
+    EXPECT_NEAR(wk->crnit(j, 3), crn2[j - 1], 2e-6);
+    EXPECT_NEAR(res->crnssf(j, 1), crn2[j - 1], 2e-6);
+    EXPECT_NEAR(wk->crnadj(j, 1), idx2[j - 1], 2e-6);  // before the adjustment
+    EXPECT_NEAR(sd->idxmat(j, 1), idx2[j - 1], 2e-6);
+    EXPECT_NEAR(es->idxmatf(j, 2), idx2[j - 1], 2e-6);
+    EXPECT_NEAR(es->sfidx(j, 1), sf1[j - 1], 4e-6);
+    EXPECT_NEAR(es->sfidx(j, 2), sf2[j - 1], 4e-6);
+  }
 }
 
 // A criterion that is not a number (here a year whose previous chronology
