@@ -132,8 +132,12 @@ int ask_nyrsf(int nspan) {
     ConsoleSource src;
     if (free_read(src, {FRef(v)}) != fmt_ok) continue;
     if (v >= 10) return v;
-    if (v <= -10)
-      return static_cast<int>(std::fabs(static_cast<float>(v) / 100.0f * static_cast<float>(nspan)));
+    if (v <= -10) {
+      const float yrs = std::fabs(static_cast<float>(v) / 100.0f * static_cast<float>(nspan));
+      // A percentage whose years no integer holds is asked again rather than
+      // converted into an undefined stiffness.
+      if (yrs < 2147483648.0f) return static_cast<int>(yrs);
+    }
   }
 }
 

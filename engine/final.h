@@ -34,7 +34,8 @@ void recentre(float* crnstd, float* crnssf, const float* crnstd1, int nspan, int
 
 // ask_nyrsf: the stiffness prompt of the final detrending, asked until a
 // number of 10 or more (years) or -10 or less (that percentage of nspan
-// years, in whole years) is typed; returns the stiffness in years.
+// years, in whole years, when an integer holds them) is typed; returns the
+// stiffness in years.
 int ask_nyrsf(int nspan);
 
 // range_mnsd: mean and standard deviation (mnsd) of x over elements

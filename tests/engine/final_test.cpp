@@ -151,6 +151,8 @@ TEST_F(FinalTest, StiffnessOfTheFinalDetrending) {
   } cases[] = {
       {"12\n", 300, 12, 1},          {"5\n-50\n", 300, 150, 2}, {"x\n\n-9\n10\n", 300, 10, 3},
       {"-10\n", 55, 5, 1},           {"\n\n40\n", 100, 40, 1},  {"9\n-9\n0\n-100\n", 120, 120, 4},
+      // 1e8 % of 9001 years is 9.001e9 years, more than an integer holds: asked again.
+      {"-100000000\n25\n", 9001, 25, 2},
   };
   const std::string prompt =
       "\n Okay, enter spline detrending in years\n"
