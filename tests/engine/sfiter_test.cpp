@@ -333,6 +333,52 @@ TEST_F(SfIterTest, RegionalRatiosNeverDivideByZero) {
   EXPECT_FLOAT_EQ(es->rchist(5, rchist_col(2, 2)), 2.0f);
 }
 
+// Regional curve standardization: the records of every series hold its
+// signal-free values and its curve less addcon, and its indices, in
+// thousandths; the history keeps the mean and fit as fitted (with addcon).
+// Measurements 2.5 (2.0 + addcon 0.5) against a chronology of 1: s = 2.5, the
+// horizontal regional fit 2.5, indices 1. The per-series view appears for
+// each series only while per-series plots are asked for; the iteration's
+// regional curve only then too (no refit before the fifth iteration).
+TEST_F(SfIterTest, RegionalRecordsLessTheConstant) {
+  for (int lot : {1, 0}) {
+    SCOPED_TRACE(lot);
+    load({1001, 1001}, {1010, 1010}, [](int, int) { return 2.5f; });
+    op.ircs = 1;
+    op.addcon = 0.5f;
+    op.cdspl = 'n';
+    op.convtst = 0.0001f;
+    io.iopt = 6;
+    prime(std::vector<int>(10, 2), std::vector<float>(10, 1.0f), std::vector<float>(10, 1.5f),
+          {2.5f, 2.5f});
+    es->ncurv = 1;
+    es->nage = 10;
+    es->lotplt = lot;
+    answers(std::string(20, '\n'));
+    rec.calls.clear();
+    EXPECT_EQ(sf_iterate(a(), *es), 0);
+    EXPECT_EQ(io.niter, 2);
+    const std::pair<const char*, const char*> files[] = {
+        {"site_SSF_RAW_Data.txt", "  2000"},
+        {"site_SSF_RAW_Curves.txt", "  2000"},
+        {"site_SSF_RAW_Ratios.txt", "  1000"}};
+    for (const auto& [f, v] : files) {
+      SCOPED_TRACE(f);
+      const auto lines = scratch.lines(f);
+      ASSERT_GE(lines.size(), 5u);
+      std::string want = "S2      1001";
+      for (int k = 0; k < 9; ++k) want += v;
+      EXPECT_EQ(lines[3], want);
+      EXPECT_EQ(lines[4], std::string("S2      1010") + v + " -9999");
+    }
+    EXPECT_FLOAT_EQ(es->rchist(3, rchist_col(3, 1)), 2.5f);
+    EXPECT_FLOAT_EQ(es->rchist(3, rchist_col(3, 2)), 2.5f);
+    EXPECT_EQ(drawn("Iteration ##    2"), lot ? 2 : 0);  // "#" doubled for the plot library
+    EXPECT_EQ(drawn("Iteration    2  Regional Curve"), lot ? 1 : 0);
+    file_close(rpt);
+  }
+}
+
 // Residuals with individual curves: values below 0 lift the series so that
 // its smallest value is exactly 0; a year of depth 1 keeps the measurement.
 TEST_F(SfIterTest, SignalFreeResidualsAreLiftedToZero) {
