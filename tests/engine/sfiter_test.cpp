@@ -381,21 +381,33 @@ TEST_F(SfIterTest, RegionalRecordsLessTheConstant) {
 
 // Residuals with individual curves: values below 0 lift the series so that
 // its smallest value is exactly 0; a year of depth 1 keeps the measurement.
+// Brought to the series level, residuals move by the difference of the means.
 TEST_F(SfIterTest, SignalFreeResidualsAreLiftedToZero) {
-  load({1001, 1001}, {1008, 1008},
-       [](int k, int j) { return k == 1 ? 3.0f : (j % 2 ? 2.0f : 5.0f); });
-  op.iresid = 1;
-  op.crescl = 'n';
-  op.cdspl = 'n';
-  op.convtst = 1e9f;
-  io.iopt = 6;
-  prime({1, 2, 2, 2, 2, 2, 2, 2}, std::vector<float>(8, 3.0f), std::vector<float>(8, 1.0f),
-        {3.0f, 3.5f});
-  sf_iterate(a(), *es);
-  // S2: year 1 raw 2; then 5-3 = 2, 2-3 = -1, ...: lifted by 1.
-  const float want[8] = {3, 3, 0, 3, 0, 3, 0, 3};
-  for (int k = 1; k <= 8; ++k) EXPECT_FLOAT_EQ(es->rawmatf(k, 2), want[k - 1]) << k;
-  EXPECT_EQ(scratch.exists("site_SSF_RAW_Resids.txt"), true);
+  struct Case {
+    char crescl;
+    float want[8];
+  } cases[] = {
+      // S2: year 1 raw 2; then 5-3 = 2, 2-3 = -1, ...: lifted by 1.
+      {'n', {3, 3, 0, 3, 0, 3, 0, 3}},
+      // The same less their mean 7/8 plus the series mean 3.5: none below 0.
+      {'y', {4.625f, 4.625f, 1.625f, 4.625f, 1.625f, 4.625f, 1.625f, 4.625f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.crescl);
+    load({1001, 1001}, {1008, 1008},
+         [](int k, int j) { return k == 1 ? 3.0f : (j % 2 ? 2.0f : 5.0f); });
+    op.iresid = 1;
+    op.crescl = c.crescl;
+    op.cdspl = 'n';
+    op.convtst = 1e9f;
+    io.iopt = 6;
+    prime({1, 2, 2, 2, 2, 2, 2, 2}, std::vector<float>(8, 3.0f), std::vector<float>(8, 1.0f),
+          {3.0f, 3.5f});
+    sf_iterate(a(), *es);
+    for (int k = 1; k <= 8; ++k) EXPECT_FLOAT_EQ(es->rawmatf(k, 2), c.want[k - 1]) << k;
+    EXPECT_EQ(scratch.exists("site_SSF_RAW_Resids.txt"), true);
+    file_close(rpt);
+  }
 }
 
 // The restart hand-back: the warning while nrestart is at most 10, the
