@@ -333,6 +333,31 @@ TEST_F(SfIterTest, RegionalRatiosNeverDivideByZero) {
   EXPECT_FLOAT_EQ(es->rchist(5, rchist_col(2, 2)), 2.0f);
 }
 
+// A regional fit that reaches 0 or below at the oldest ages (a straight line
+// through steeply falling widths) indexes the series against their floor
+// there, as the standard pass does: every index stays finite and positive.
+TEST_F(SfIterTest, RegionalFitAtOrBelowZeroTakesTheFloor) {
+  auto width = [](int k, int j) { return std::max(0.05f, 4.0f - 0.06f * j) + 0.01f * k; };
+  load({1901, 1901}, {1990, 1990}, width);
+  op.ircs = 1;
+  op.cdspl = 'n';
+  op.convtst = 1e9f;
+  io.iopt = 4;
+  const std::vector<float> ones(90, 1.0f);
+  prime(std::vector<int>(90, 2), ones, ones, {2.0f, 2.0f});
+  es->ncurv = 1;
+  es->nage = 90;
+  sf_iterate(a(), *es);
+  int floored = 0;
+  for (int i = 1; i <= 2; ++i)
+    for (int k = 1; k <= 90; ++k) {
+      const float x = sd->idxmat(k, i);
+      ASSERT_TRUE(std::isfinite(x) && x > 0.0f) << i << " " << k << " " << x;
+      floored += std::fabs(x - width(i, k) / 0.02f) < 1e-3f * x;
+    }
+  EXPECT_GT(floored, 0) << "the line falls below 0 at the oldest ages";
+}
+
 // Regional curve standardization: the records of every series hold its
 // signal-free values and its curve less addcon, and its indices, in
 // thousandths; the history keeps the mean and fit as fitted (with addcon).
