@@ -407,7 +407,13 @@ void curve_and_later(SeriesData& sd, RunStart& rs, RunOptions& op, const SegStat
   for (;;) {
     curve_menu(op, ss);
     echo_option(op, rs.rpt);
-    if (op.iopt != -2) break;
+    if (op.iopt != -2) {
+      // An individual-series option, also after a redo left with "x": the
+      // next call fits each series' own curve, as asked, instead of reading
+      // the code in the regional-curve numbering.
+      op.ircs = 0;
+      break;
+    }
     op.ircs = 1;
     if (op.iredo == 0) {
       op.istart = ask_rcs_stiffness();

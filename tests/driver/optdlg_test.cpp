@@ -437,15 +437,16 @@ TEST(OptionDialogue, RedoAnswers) {
   }
 }
 
-// "x" goes back to the general curve-fit menu and every later question;
-// choosing -2 there shows the regional-curve menu again (the redo flag
-// stays), whose accepted option ends the dialogue.
+// "x" goes back to the general curve-fit menu and every later question; an
+// individual-series option chosen there is fitted per series (the regional
+// flag is cleared, the redo flag stays); choosing -2 there shows the
+// regional-curve menu again, whose accepted option ends the dialogue.
 TEST(OptionDialogue, RedoXGoesBackToTheCurveFitMenu) {
   Dialogue d;
   EXPECT_EQ(d.redo("x\n6\n1\n\n\n\n\n"), -1);
   EXPECT_EQ(d.op.iopt, 6);
   EXPECT_EQ(d.op.imean, 1);
-  EXPECT_EQ(d.op.ircs, 1);
+  EXPECT_EQ(d.op.ircs, 0);
   EXPECT_EQ(d.op.iredo, 1);
   EXPECT_TRUE(d.shows(" General Curve fit options:"));
   auto r = d.report();
@@ -455,6 +456,7 @@ TEST(OptionDialogue, RedoXGoesBackToTheCurveFitMenu) {
   EXPECT_EQ(e.redo("x\n-2\n-3\n5\n"), -1);
   EXPECT_EQ(e.op.iopt, -3);
   EXPECT_EQ(e.op.iparm, 5);
+  EXPECT_EQ(e.op.ircs, 1);
   EXPECT_EQ(e.count(" Select RCS curve fit options:"), 2u);
   EXPECT_FALSE(e.shows("Use a pith offset file?"));
   EXPECT_FALSE(e.shows("How to calculate the mean chronology"));
