@@ -410,8 +410,10 @@ void curve_and_later(SeriesData& sd, RunStart& rs, RunOptions& op, const SegStat
     if (op.iopt != -2) {
       // An individual-series option, also after a redo left with "x": the
       // next call fits each series' own curve, as asked, instead of reading
-      // the code in the regional-curve numbering.
+      // the code in the regional-curve numbering. No redo is pending then,
+      // so a later restart request is taken as a restart, not as a redo.
       op.ircs = 0;
+      op.iredo = 0;
       break;
     }
     op.ircs = 1;

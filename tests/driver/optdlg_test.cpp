@@ -439,7 +439,7 @@ TEST(OptionDialogue, RedoAnswers) {
 
 // "x" goes back to the general curve-fit menu and every later question; an
 // individual-series option chosen there is fitted per series (the regional
-// flag is cleared, the redo flag stays); choosing -2 there shows the
+// and redo flags are cleared); choosing -2 there shows the
 // regional-curve menu again, whose accepted option ends the dialogue.
 TEST(OptionDialogue, RedoXGoesBackToTheCurveFitMenu) {
   Dialogue d;
@@ -447,7 +447,7 @@ TEST(OptionDialogue, RedoXGoesBackToTheCurveFitMenu) {
   EXPECT_EQ(d.op.iopt, 6);
   EXPECT_EQ(d.op.imean, 1);
   EXPECT_EQ(d.op.ircs, 0);
-  EXPECT_EQ(d.op.iredo, 1);
+  EXPECT_EQ(d.op.iredo, 0);
   EXPECT_TRUE(d.shows(" General Curve fit options:"));
   auto r = d.report();
   EXPECT_NE(std::find(r.begin(), r.end(), " HORIZONTAL LINE THROUGH MEAN:  OPT    6"), r.end());
