@@ -102,19 +102,13 @@ const Row rows[] = {
     Row("rcs_redo_hugershoff", redo + "7\n").regional().shows(menu),
     Row("rcs_redo_fixed_spline", redo + "50\n").regional().shows(menu),
     Row("rcs_redo_percent_spline", redo + "-50\n").regional().shows(menu),
+    Row("rcs_redo_back_to_individual_negexp", redo + "x\n1\n").shows(menu),
     Row("plots_saved", "r\n1\n0\n1\n" + n(5) + save_all(100))
         .saving({"fig1b.ps", "StandardIndicesRunningAverageCorrelations.ps",
                  "OriginalNon-VarianceStabilizedStandardIndices.ps"}),
 };
 
 
-// Runs that a known fault keeps from ending normally; enable once mended.
-// After a redo left with "x" for an individual-series option, the first rise
-// of the convergence statistic brings the regional-curve options menu back
-// instead of restarting the run with the constant added.
-const Row faulty_rows[] = {
-    Row("rcs_redo_back_to_individual_negexp", redo + "x\n1\n").shows(menu),
-};
 
 // Files every normal end leaves, from the options of the row.
 std::vector<std::string> expected_files(const Row& r) {
@@ -197,6 +191,5 @@ TEST_P(OptionSweep, EndsNormallyWithCleanFiles) {
 std::string row_name(const ::testing::TestParamInfo<Row>& i) { return i.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Runs, OptionSweep, ::testing::ValuesIn(rows), row_name);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, OptionSweep, ::testing::ValuesIn(faulty_rows), row_name);
 
 }  // namespace
