@@ -829,7 +829,7 @@ int sci_chars(char* buf, size_t size, double a, int prec) {
 void out_int(WriteIO& io, long long v, int w, int m, bool plus) {
   char digits[32];
   unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  int n = std::snprintf(digits, sizeof digits, "%llu", a);
+  int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, a).ptr - digits);
   if (m == 0 && v == 0) {  // Iw.0 of zero: all blanks, even under SP
     if (w > 0) io.right("", 0, w);
     return;
