@@ -4,7 +4,7 @@
 
 void mfs(float* x, int n, float& xmed, float& xuf, float& xlf, float& spread, float& xmin,
          float& xmax) {
-  qcksrt(n, x);
+  sort_values(n, x);  // only the sorted values are used
   const float* a = x - 1;  // a[i] is x(i)
   const int h = (n + 1) / 2;
   const int k = h / 2;

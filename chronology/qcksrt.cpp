@@ -1,5 +1,8 @@
 #include "chronology/qcksrt.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/console.h"
 
 namespace {
@@ -69,4 +72,19 @@ void qcksrt(int n, float* x) {
       }
     }
   }
+}
+
+void sort_values(int n, float* x) {
+  bool sorted = true;
+  for (int i = 0; i < n; ++i) {
+    const float v = x[i];
+    // NaN (v != v) has no place in an order; -0 and +0 compare equal but
+    // differ in their bytes, so their order would depend on the algorithm.
+    if (v != v || (v == 0.0f && std::signbit(v))) {
+      qcksrt(n, x);
+      return;
+    }
+    if (i > 0 && x[i - 1] > v) sorted = false;
+  }
+  if (!sorted) std::sort(x, x + n);
 }

@@ -9,3 +9,10 @@
 // Failure: a stack overflow (not reachable for n up to maxyrs) pauses with
 // "nstack must be made larger." and then stops the run with status 1.
 void qcksrt(int n, float* x);
+
+// sort_values: sorts x(1..n) ascending in place, like qcksrt, for callers that
+// use only the sorted values (medians, fourths, sums over the sorted vector).
+// Without NaN or negative zero the sorted sequence is unique, so a library
+// sort gives the same bytes faster; otherwise qcksrt sorts, keeping its
+// placement of values that do not compare. No failure beyond qcksrt's.
+void sort_values(int n, float* x);

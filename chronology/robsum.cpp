@@ -14,7 +14,39 @@ constexpr int blk = 64;       // years transposed at a time
 // A block of years laid out year by year (blkrows[r * nser + i - 1]): each
 // column is read once as a contiguous run instead of one cache line per cell.
 float blkrows[blk * maxnum];
-float vals[maxnum], work[maxnum], wts[maxnum];
+float vals[maxnum], work[maxnum], wts[maxnum], dev[maxnum], wsorted[maxnum];
+
+// True when a(1..n) is ascending and free of NaN.
+bool ascending(const float* a, int n) {
+  if (n > 0 && a[0] != a[0]) return false;
+  for (int i = 1; i < n; ++i)
+    if (!(a[i - 1] <= a[i])) return false;
+  return true;
+}
+
+// d(1..n) falls and then rises (the absolute deviations of sorted values from
+// their median): its largest values sit at the two ends, so taking the larger
+// end each time fills out(1..n) ascending in one pass. Any other input (NaN
+// included) is sorted instead. out gets the same values a sort would give.
+void sort_valley(const float* d, int n, float* out) {
+  int lo = 0, hi = n - 1;
+  for (int k = n - 1; k >= 0; --k) out[k] = d[lo] >= d[hi] ? d[lo++] : d[hi--];
+  if (!ascending(out, n)) {
+    for (int i = 0; i < n; ++i) out[i] = d[i];
+    sort_values(n, out);
+  }
+}
+
+// d(1..n) rises and then falls (the biweights of sorted values): the smallest
+// values sit at the ends, so the smaller end is taken each time.
+void sort_peak(const float* d, int n, float* out) {
+  int lo = 0, hi = n - 1;
+  for (int k = 0; k < n; ++k) out[k] = d[lo] <= d[hi] ? d[lo++] : d[hi--];
+  if (!ascending(out, n)) {
+    for (int i = 0; i < n; ++i) out[i] = d[i];
+    sort_values(n, out);
+  }
+}
 }  // namespace
 
 void biwgt(float* x, float* work, int n, int imean, float& xloc, float& xscale, float* w,
@@ -68,8 +100,13 @@ void biwgt(float* x, float* work, int n, int imean, float& xloc, float& xscale, 
     varrat = 0.0f;
     return;
   }
-  for (int i = 0; i < n; ++i) work[i] = std::fabs(x[i] - xmed);
-  qcksrt(n, work);
+  if (n <= maxnum) {
+    for (int i = 0; i < n; ++i) dev[i] = std::fabs(x[i] - xmed);
+    sort_valley(dev, n, work);  // x is sorted, so dev falls to the median and rises
+  } else {
+    for (int i = 0; i < n; ++i) work[i] = std::fabs(x[i] - xmed);
+    sort_values(n, work);
+  }
   const int h = (n + 1) / 2;
   const float mad = (work[h - 1] + work[n - h]) / 2.0f;
   if (n <= 5 || mad < 0.0001f) {
@@ -130,7 +167,8 @@ void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser,
         for (int k = 1; k <= 4; ++k) wtstats(j, k) = 1.0f;
       } else {
         float wmed, wuf, wlf, wsp, wmin, wmax;
-        mfs(wts, n, wmed, wuf, wlf, wsp, wmin, wmax);
+        sort_peak(wts, n, wsorted);  // mfs then finds them in order
+        mfs(wsorted, n, wmed, wuf, wlf, wsp, wmin, wmax);
         wtstats(j, 1) = wmin;
         wtstats(j, 2) = wlf;
         wtstats(j, 3) = wmed;
