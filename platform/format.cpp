@@ -760,22 +760,36 @@ int read_items(const Format& f, ReadIO& io, std::span<const FRef> items, std::st
 
 // ---------------------------------------------------------------- output conversion
 
+// The records go into one text: the current record is its tail from start.
+// With recs set each finished record is moved there; without, records are
+// joined by '\n' in the text itself (the caller's reusable buffer).
 struct WriteIO {
-  std::vector<std::string> recs;
-  std::string rec;
+  std::string own;
+  std::string* out = &own;
+  size_t start = 0;
+  std::vector<std::string>* recs = nullptr;
   int pos = 0;
+  WriteIO() = default;
+  WriteIO(const WriteIO&) = delete;
+  WriteIO& operator=(const WriteIO&) = delete;
   bool slash() {
-    recs.push_back(std::move(rec));
-    rec.clear();
+    if (recs) {
+      recs->emplace_back(*out, start);
+      out->resize(start);
+    } else {
+      out->push_back('\n');
+      start = out->size();
+    }
     pos = 0;
     return true;
   }
+  std::string_view rec() const { return std::string_view(*out).substr(start); }
   // Make room for len columns at the current column and return them.
   char* room(size_t len) {
-    size_t b = static_cast<size_t>(pos);
-    if (rec.size() < b + len) rec.resize(b + len, ' ');
+    size_t b = start + static_cast<size_t>(pos);
+    if (out->size() < b + len) out->resize(b + len, ' ');
     pos += static_cast<int>(len);
-    return rec.data() + b;
+    return out->data() + b;
   }
   void put(const char* p, size_t len) {
     char* r = room(len);
@@ -1071,12 +1085,12 @@ void out_general(WriteIO& io, double x, int w, int d, int e, int k, bool plus) {
     // fills all w columns with asterisks.
     WriteIO t;
     out_fixed(t, x, w - n, d - s, 0, plus);
-    if (t.rec.find('*') != std::string::npos) {
+    if (t.own.find('*') != std::string::npos) {
       io.stars(w);
       return;
     }
-    t.rec.append(static_cast<size_t>(n), ' ');
-    io.put(t.rec.data(), t.rec.size());
+    t.own.append(static_cast<size_t>(n), ' ');
+    io.put(t.own.data(), t.own.size());
     return;
   }
   out_exp(io, OpE, x, w, d, e, k, plus);
@@ -1136,12 +1150,14 @@ int fmt_read(std::string_view fmt, std::string_view text, std::initializer_list<
   return fmt_read(fmt, text, std::span<const FRef>(items.begin(), items.size()), msg);
 }
 
-std::vector<std::string> fmt_write(std::string_view fmt, std::span<const FVal> items) {
+namespace {
+
+// Edits the items through fmt into io; the last record is left open.
+void write_items(std::string_view fmt, WriteIO& io, std::span<const FVal> items) {
   auto fp = get_format(fmt);
   const Format& f = *fp;
   if (!f.err.empty()) write_fault(f.err, fmt);
   Machine m(f);
-  WriteIO io;
   bool end = false;
   for (size_t k = 0; k < items.size(); ++k) {
     const Instr* in = m.next(io, true, end);
@@ -1189,8 +1205,28 @@ std::vector<std::string> fmt_write(std::string_view fmt, std::span<const FVal> i
     m.consumed();
   }
   m.next(io, false, end);
-  io.recs.push_back(std::move(io.rec));
-  return std::move(io.recs);
+}
+
+}  // namespace
+
+std::vector<std::string> fmt_write(std::string_view fmt, std::span<const FVal> items) {
+  std::vector<std::string> recs;
+  WriteIO io;
+  io.recs = &recs;
+  write_items(fmt, io, items);
+  recs.push_back(std::move(io.own));
+  return recs;
+}
+
+void fmt_write(std::string& out, std::string_view fmt, std::span<const FVal> items) {
+  out.clear();
+  WriteIO io;
+  io.out = &out;
+  write_items(fmt, io, items);
+}
+
+void fmt_write(std::string& out, std::string_view fmt, std::initializer_list<FVal> items) {
+  fmt_write(out, fmt, std::span<const FVal>(items.begin(), items.size()));
 }
 
 std::vector<std::string> fmt_write(std::string_view fmt, std::initializer_list<FVal> items) {
@@ -1198,12 +1234,8 @@ std::vector<std::string> fmt_write(std::string_view fmt, std::initializer_list<F
 }
 
 std::string fmt_str(std::string_view fmt, std::span<const FVal> items) {
-  auto recs = fmt_write(fmt, items);
   std::string out;
-  for (size_t k = 0; k < recs.size(); ++k) {
-    if (k) out += '\n';
-    out += recs[k];
-  }
+  fmt_write(out, fmt, items);
   return out;
 }
 

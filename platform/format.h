@@ -91,6 +91,10 @@ int fmt_read(std::string_view fmt, std::string_view text, std::initializer_list<
 // the program's own text: the run stops with a message and status 1.
 std::vector<std::string> fmt_write(std::string_view fmt, std::span<const FVal> items);
 std::vector<std::string> fmt_write(std::string_view fmt, std::initializer_list<FVal> items);
+// The same records joined by '\n' into out, which is cleared first: a caller
+// that writes many records keeps one buffer instead of a new vector each time.
+void fmt_write(std::string& out, std::string_view fmt, std::span<const FVal> items);
+void fmt_write(std::string& out, std::string_view fmt, std::initializer_list<FVal> items);
 // The records joined into one text (for a format that makes a single record).
 std::string fmt_str(std::string_view fmt, std::initializer_list<FVal> items);
 std::string fmt_str(std::string_view fmt, std::span<const FVal> items);
