@@ -16,6 +16,9 @@ struct SplineWork {
   double l1[maxyrs];    // factor, first sub-diagonal:  L(i, i-1)
   double rd[maxyrs];    // reciprocal of the diagonal factor of each row
   double s[maxyrs];     // right side, then the solution
+  double cp[maxyrs];    // the smoothing parameter each factor row was made with
+  double cv[maxyrs];    // the squared diagonal factor of each row, before its root
+  int factored = 0;     // rows 0..factored-1 of l2, l1, rd, cp, cv are valid
   float z[maxyrs];      // the flattened curve of nonincr
   int ls[maxyrs];       // the stiffness vector of nonincr
 };
@@ -55,9 +58,23 @@ bool solve(int n, const float* y, float* yfit) {
   double* s = wk.s;
   const double tol = 1.0 / (16.0 * m);
 
+  // Row i of the factor depends only on p(0..i), and the runs refit series of
+  // the same lengths and stiffness again and again: rows whose parameters
+  // match the last factorisation are kept, and only the test is redone.
+  bool same = true;
   for (int i = 0; i < m; ++i) {
     // Row i+1: A(i,i) = 6 + 4/3 p(i), A(i,i-1) = -4 + 1/3 p(i), A(i,i-2) = 1.
     const double x = 6.0 + (4.0 / 3.0) * p[i];
+    same = same && i < wk.factored && p[i] == wk.cp[i];
+    if (same) {
+      if (!(x + tol * wk.cv[i] > x)) {
+        con_line(">> sbr spline: matrix not positive definite");
+        yfit[0] = spline_notpd;
+        return false;
+      }
+      continue;
+    }
+    wk.factored = i;  // rows from here on are made anew
     double v = x;
     if (i >= 2) {
       l2[i] = 1.0 * rd[i - 2];
@@ -75,6 +92,9 @@ bool solve(int n, const float* y, float* yfit) {
       return false;
     }
     rd[i] = 1.0 / std::sqrt(v);
+    wk.cp[i] = p[i];
+    wk.cv[i] = v;
+    wk.factored = i + 1;
   }
 
   // Right side, second differences of y; forward then back substitution.
