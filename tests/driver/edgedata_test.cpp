@@ -18,6 +18,11 @@
 //   empty.txt     nothing at all
 //   rcs1.rwl      5 series of 60 values and one of 300 (old ages reached by one series)
 //   pneg.txt      pith offsets, the second one -10
+//   col1zero.txt  the single-column series of col1bom.txt (no mark), then series c9 with a
+//                 first year (1950) and no value lines
+//   mcdead.txt    mcnofinal.txt with a 7th column "dead" that holds only -999
+//   bomd.rwl      10 Tucson series, first years 1900..1909, 100 values each, the file
+//                 starting with a UTF-8 byte-order mark
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -105,6 +110,30 @@ class EdgeData : public ::testing::TestWithParam<Case> {};
 TEST_P(EdgeData, EndsCleanly) { run_case(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Files, EdgeData, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Known faults, held back until mended.
+//  - A series with no values (a single-column series with no value lines, a
+//    multiple-column series that is all sentinels) is loaded, goes through the
+//    whole option dialogue and then stops the engine (" korvane: years of
+//    series 6 lie outside the data set's span", status 1). It should be
+//    refused or dropped, with a line naming it, when the file is loaded.
+//  - A byte-order mark at the start of a Tucson file shifts the columns of
+//    the first line: its year is read as 1 and a value is lost, so the set
+//    spans 2008 years with uncovered years, and the run stops in biwgt.
+const Case faulty[] = {
+    {"single_column_series_without_values", "col1zero.txt", "col1zero.txt\n3\n0\nr\n1\nq\n" + returns, 0,
+     "c9"},
+    {"multi_column_all_sentinels", "mcdead.txt", "mcdead.txt\n4\n0\n7\n-999\nr\n1\nq\n" + returns, 0,
+     "dead"},
+    {"tucson_file_with_bom", "bomd.rwl", rw("bomd.rwl"), 0, "    10  1900  2008   109"},
+};
+
+class EdgeDataFaulty : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EdgeDataFaulty, DISABLED_EndsCleanly) { run_case(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Files, EdgeDataFaulty, ::testing::ValuesIn(faulty),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // 3000 series (the most the program holds) give sample depths above 999,
