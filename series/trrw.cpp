@@ -38,23 +38,21 @@ constexpr const char* mw_tag_fmt[3] = {"(a8,i4,10i6,t75,a)", "(a7,i5,10i6,t75,a)
 constexpr const char* iw_fmt[3] = {"(a6,i4,10(i4,i3),2x,a)", "(a5,i5,10(i4,i3),2x,a)",
                                    "(a4,i6,10(i4,i3),2x,a)"};
 
-// The lines of one series are edited into one reused buffer and written at
-// once: the engine writes every series of every iteration, and a fresh vector
-// of records per line cost more than the editing.
+// Each line is edited into one reused buffer: the engine writes every series
+// of every iteration, and a fresh vector of records per line cost more than
+// the editing.
 std::vector<FVal> items;
-std::string rec_buf, series_text;
+std::string rec_buf;
 
-// Appends the record(s) of fmt and items to series_text, '\n' before each but the first.
-void add_line(std::string_view fmt) {
+// Writes the record(s) of fmt and the items to f.
+void add_line(TextFile& f, std::string_view fmt) {
   fmt_write(rec_buf, fmt, items);
-  if (!series_text.empty()) series_text.push_back('\n');
-  series_text += rec_buf;
+  file_write_line(f, rec_buf);
 }
 
 void write_mw(const std::string& id, int iyr, int n, const float* vals, TextFile& f,
               std::string_view tag) {
   int y = iyr, k = decade_k1(iyr), i = 0;
-  series_text.clear();
   for (bool last = false; !last;) {
     items.clear();
     items.emplace_back(std::string_view(id));
@@ -73,14 +71,13 @@ void write_mw(const std::string& id, int iyr, int n, const float* vals, TextFile
     }
     if (entries == 10) {
       items.emplace_back(tag);
-      add_line(mw_tag_fmt[layout(y)]);
+      add_line(f, mw_tag_fmt[layout(y)]);
     } else {
-      add_line(mw_fmt[layout(y)]);
+      add_line(f, mw_fmt[layout(y)]);
     }
     y += entries;
     k = 10;
   }
-  file_write_line(f, series_text);
 }
 
 void write_iw(const std::string& id, int iyr, int n, const float* vals, const int* nsamp,
@@ -91,7 +88,6 @@ void write_iw(const std::string& id, int iyr, int n, const float* vals, const in
                {std::string_view(id), iyr, ily});
   const bool own_counts = nsamp && nsamp[0] > 0;
   int s = 11 - decade_k1(iyr), y = iyr, i = 0;
-  series_text.clear();
   for (;;) {
     if (cr && i >= n) break;
     long long val[10], cnt[10];
@@ -111,12 +107,11 @@ void write_iw(const std::string& id, int iyr, int n, const float* vals, const in
     items.emplace_back(y);
     for (int p = 0; p < 10; ++p) items.emplace_back(val[p]), items.emplace_back(cnt[p]);
     items.emplace_back(tag);
-    add_line(iw_fmt[layout(y)]);
+    add_line(f, iw_fmt[layout(y)]);
     if (last) break;
     y = y - s + 11;
     s = 1;
   }
-  if (!series_text.empty()) file_write_line(f, series_text);
 }
 
 }  // namespace
