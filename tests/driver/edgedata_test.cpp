@@ -23,6 +23,7 @@
 //   mcdead.txt    mcnofinal.txt with a 7th column "dead" that holds only -999
 //   bomd.rwl      10 Tucson series, first years 1900..1909, 100 values each, the file
 //                 starting with a UTF-8 byte-order mark
+//   spike.rwl     5 series 1800-1899 of 10 (0.010 mm) with 99999 in 1850
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -121,12 +122,16 @@ INSTANTIATE_TEST_SUITE_P(Files, EdgeData, ::testing::ValuesIn(cases),
 //  - A byte-order mark at the start of a Tucson file shifts the columns of
 //    the first line: its year is read as 1 and a value is lost, so the set
 //    spans 2008 years with uncovered years, and the run stops in biwgt.
+//  - A chronology index of 10 or more (the 1850 ring of spike.rwl is ten
+//    thousand times its neighbours) does not fit the 4-column index field of
+//    the Tucson chronology file and comes out as asterisks.
 const Case faulty[] = {
     {"single_column_series_without_values", "col1zero.txt", "col1zero.txt\n3\n0\nr\n1\nq\n" + returns, 0,
      "c9"},
     {"multi_column_all_sentinels", "mcdead.txt", "mcdead.txt\n4\n0\n7\n-999\nr\n1\nq\n" + returns, 0,
      "dead"},
     {"tucson_file_with_bom", "bomd.rwl", rw("bomd.rwl"), 0, "    10  1900  2008   109"},
+    {"index_of_ten_or_more", "spike.rwl", rw("spike.rwl"), 0, normal.c_str()},
 };
 
 class EdgeDataFaulty : public ::testing::TestWithParam<Case> {};
