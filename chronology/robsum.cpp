@@ -11,10 +11,13 @@
 namespace {
 constexpr int maxnum = 3001;  // series a year can hold
 constexpr int blk = 64;       // years transposed at a time
-// A block of years laid out year by year (blkrows[r * nser + i - 1]): each
-// column is read once as a contiguous run instead of one cache line per cell.
-float blkrows[blk * maxnum];
-float vals[maxnum], work[maxnum], wts[maxnum], dev[maxnum], wsorted[maxnum];
+// The values of a block of years, year by year (year r of the block holds
+// blkvals[r * maxnum + 0 .. cnt[r] - 1], in series order): each column is read
+// once as a contiguous run, and only the values present are stored, so sparse
+// sets (many series, short spans) touch little memory.
+float blkvals[blk * maxnum];
+int blkcnt[blk];
+float work[maxnum], wts[maxnum], dev[maxnum], wsorted[maxnum];
 
 // True when a(1..n) is ascending and free of NaN.
 bool ascending(const float* a, int n) {
@@ -151,16 +154,16 @@ void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser,
   }
   for (int j0 = 1; j0 <= nspan; j0 += blk) {
     const int nb = std::min(blk, nspan - j0 + 1);
+    for (int r = 0; r < nb; ++r) blkcnt[r] = 0;
     for (int i = 1; i <= nser; ++i) {
       const float* c = x.col(i) + (j0 - 1);
-      for (int r = 0; r < nb; ++r) blkrows[r * nser + (i - 1)] = c[r];
+      for (int r = 0; r < nb; ++r)
+        if (c[r] != rmiss) blkvals[r * maxnum + blkcnt[r]++] = c[r];
     }
     for (int r = 0; r < nb; ++r) {
       const int j = j0 + r;
-      const float* row = blkrows + r * nser;
-      int n = 0;
-      for (int i = 0; i < nser; ++i)
-        if (row[i] != rmiss) vals[n++] = row[i];
+      float* vals = blkvals + r * maxnum;
+      const int n = blkcnt[r];
       nc[j - 1] = n;
       biwgt(vals, work, n, imean, crn[j - 1], crnsd[j - 1], wts, varrat[j - 1]);
       if (n < 6) {

@@ -1159,8 +1159,11 @@ void write_items(std::string_view fmt, WriteIO& io, std::span<const FVal> items)
   if (!f.err.empty()) write_fault(f.err, fmt);
   Machine m(f);
   bool end = false;
+  const Instr* in = nullptr;
   for (size_t k = 0; k < items.size(); ++k) {
-    const Instr* in = m.next(io, true, end);
+    // Inside a repeated descriptor (10i6) the next item takes the same one,
+    // as next() would return it at once.
+    if (!in || m.data_left == 0) in = m.next(io, true, end);
     if (!in) write_fault(m.err, fmt);
     const FVal& v = items[k];
     Op op = in->op;
