@@ -69,6 +69,9 @@ int file_read_line(TextFile& f, std::string& line) {
     c = getc_unlocked(f.fp);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  // Files saved by some editors begin with a UTF-8 byte-order mark; it is
+  // not part of the first record's columns.
+  if (pos == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
   f.prev_pos = pos;
   f.at_end = false;
   return 0;

@@ -169,6 +169,18 @@ void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
     ldflag = 1;
     return;
   }
+  // A series with no values (a single-column identifier and year without
+  // value lines, a multiple-column column of sentinels only) can be neither
+  // averaged nor detrended: refuse the load now, as the decadal layouts do,
+  // rather than after the whole option dialogue.
+  for (int i = 1; i <= nser; ++i)
+    if (iyrtab(i, 3) <= 0) {
+      const std::string& id = serid[i - 1];
+      con_line(" Series " + id.substr(0, id.find_last_not_of(' ') + 1) +
+               " has no values: load refused");
+      ldflag = 1;
+      return;
+    }
   const int span = iyrtab(nser + 1, 3);
   if (span > maxyrs) {
     con_line(" The series span " + std::to_string(span) + " years, more than " +

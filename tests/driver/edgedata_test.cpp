@@ -104,6 +104,11 @@ const Case cases[] = {
      normal.c_str()},
     {"pith_negative_offset", "rcs1.rwl", "rcs1.rwl\n1\nr\n1\n\n-2\n\nt\npneg.txt\n1\n0\n" + returns,
      0, "Pith offset record 2 (-10) refused"},
+    {"single_column_series_without_values", "col1zero.txt", "col1zero.txt\n3\n0\nr\n1\nq\n" + returns, 0,
+     "Series c9 has no values: load refused"},
+    {"multi_column_all_sentinels", "mcdead.txt", "mcdead.txt\n4\n0\n7\n-999\nr\n1\nq\n" + returns, 0,
+     "Series dead has no values: load refused"},
+    {"tucson_file_with_bom", "bomd.rwl", rw("bomd.rwl"), 0, "    10  1900  2008   109"},
 };
 
 class EdgeData : public ::testing::TestWithParam<Case> {};
@@ -114,23 +119,10 @@ INSTANTIATE_TEST_SUITE_P(Files, EdgeData, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Known faults, held back until mended.
-//  - A series with no values (a single-column series with no value lines, a
-//    multiple-column series that is all sentinels) is loaded, goes through the
-//    whole option dialogue and then stops the engine (" korvane: years of
-//    series 6 lie outside the data set's span", status 1). It should be
-//    refused or dropped, with a line naming it, when the file is loaded.
-//  - A byte-order mark at the start of a Tucson file shifts the columns of
-//    the first line: its year is read as 1 and a value is lost, so the set
-//    spans 2008 years with uncovered years, and the run stops in biwgt.
 //  - A chronology index of 10 or more (the 1850 ring of spike.rwl is ten
 //    thousand times its neighbours) does not fit the 4-column index field of
 //    the Tucson chronology file and comes out as asterisks.
 const Case faulty[] = {
-    {"single_column_series_without_values", "col1zero.txt", "col1zero.txt\n3\n0\nr\n1\nq\n" + returns, 0,
-     "c9"},
-    {"multi_column_all_sentinels", "mcdead.txt", "mcdead.txt\n4\n0\n7\n-999\nr\n1\nq\n" + returns, 0,
-     "dead"},
-    {"tucson_file_with_bom", "bomd.rwl", rw("bomd.rwl"), 0, "    10  1900  2008   109"},
     {"index_of_ten_or_more", "spike.rwl", rw("spike.rwl"), 0, normal.c_str()},
 };
 

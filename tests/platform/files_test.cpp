@@ -22,6 +22,27 @@ TEST(Files, LinesDropOneTrailingCR) {
   EXPECT_EQ(line, "");
 }
 
+// A UTF-8 byte-order mark before the first record is not part of its
+// columns, also when the first line is read again after a step back or a
+// rewind; the same bytes later in the file are data.
+TEST(Files, ByteOrderMarkBeforeTheFirstLineIsDropped) {
+  testkit::Scratch s;
+  s.write("a.txt", "\xEF\xBB\xBF" "ab   12\r\n" "\xEF\xBB\xBF" "cd\r\n");
+  TextFile f;
+  ASSERT_TRUE(file_open_read(f, s.path("a.txt")));
+  std::string line;
+  ASSERT_EQ(file_read_line(f, line), 0);
+  EXPECT_EQ(line, "ab   12");
+  file_backspace(f);
+  ASSERT_EQ(file_read_line(f, line), 0);
+  EXPECT_EQ(line, "ab   12");
+  ASSERT_EQ(file_read_line(f, line), 0);
+  EXPECT_EQ(line, "\xEF\xBB\xBF" "cd");
+  file_rewind(f);
+  ASSERT_EQ(file_read_line(f, line), 0);
+  EXPECT_EQ(line, "ab   12");
+}
+
 TEST(Files, BackspaceAfterEndStaysAtEnd) {
   testkit::Scratch s;
   s.write("a.txt", "1\n2\n");

@@ -320,11 +320,13 @@ TEST(Loaddat, CapacitiesFailTheLoadWithALineNamingTheLimit) {
 
 TEST(Loaddat, ZeridoColumn) {
   // The help screen's example, after one header line; the last series has no
-  // value lines and is still a series.
+  // value lines: the reader keeps it as a series, and the load is then
+  // refused with a line naming it, since a series without values can be
+  // neither averaged nor detrended.
   Loaded r = load_text("a header line\nabscdef\n1771\n0.1\n0.2\n0.3\n\nbbscdef\n1772\n0.2\n"
                        "0.2\n0.4\n0.5\n0.6\ncbscdef\n1773\n",
                        "3\n1\n");
-  EXPECT_EQ(r.ldflag, 0);
+  EXPECT_EQ(r.ldflag, 1);
   ASSERT_EQ(r.nser(), 3);
   EXPECT_EQ(r.sd.serid[0], "abscdef ");
   EXPECT_EQ(r.row(1), (std::vector<int>{1771, 1773, 3}));
@@ -335,7 +337,12 @@ TEST(Loaddat, ZeridoColumn) {
   EXPECT_EQ(r.v(4, 1), rmiss);
   EXPECT_EQ(r.v(5, 2), 0.6f);
   EXPECT_EQ(r.sd.hdrtxt[0], pad("", 100)) << "the column layouts blank the header lines";
-  EXPECT_EQ(r.console.back(), "Input data read successfully");
+  EXPECT_TRUE(r.ends_with(" Series cbscdef has no values: load refused"));
+  EXPECT_FALSE(r.says("Input data read successfully"));
+
+  Loaded two = load_text("abscdef\n1771\n0.1\n0.2\n0.3\nbbscdef\n1772\n0.2\n", "3\n0\n");
+  EXPECT_EQ(two.ldflag, 0);
+  EXPECT_EQ(two.console.back(), "Input data read successfully");
 }
 
 TEST(Loaddat, ZeridoColumnFirstYearThatIsNotANumber) {
@@ -387,7 +394,8 @@ TEST(Loaddat, MultipleColumnsWithSentinels) {
       "        *******\n"
       " 1947  *******   3.75    *******\n";
   Loaded r = load_text(text, "4\n0\nabc\n4\n*\n");
-  EXPECT_EQ(r.ldflag, 0);
+  EXPECT_EQ(r.ldflag, 1) << "column C has no values";
+  EXPECT_TRUE(r.says(" Series C has no values: load refused"));
   ASSERT_EQ(r.nser(), 3);
   EXPECT_EQ(r.sd.serid[1], "B       ");
   EXPECT_EQ(r.row(1), (std::vector<int>{1945, 1946, 2}));
