@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "chronology/calind.h"
 #include "chronology/mfs.h"
@@ -93,11 +94,43 @@ void close_sf_files(EngineState& es) {
   for (int u = 0; u < 3; ++u) file_close(*sf_unit(es, u));
 }
 
+// The records of the current iteration, held until it ends. The files keep
+// the last iteration only, and editing every series of every iteration cost
+// more than the fits: the records are written once, when the loop leaves the
+// iteration (a stop in the middle included), which gives the same files.
+struct HeldRecords {
+  std::vector<float> vals[3];  // the three records of each series, one after another
+  std::vector<int> series;     // series numbers, in the order they were made
+  std::vector<size_t> at;      // where each series' values start in vals
+  bool pending = false;        // records held that are not in the files yet
+  void clear() {
+    for (auto& v : vals) v.clear();
+    series.clear();
+    at.clear();
+    pending = true;
+  }
+};
+HeldRecords held;
+
 // One series' three records: signal-free values and curve less addcon, indices.
 void write_records(KorvaneArgs& a, EngineState& es, int i, float* idx) {
-  write_series(a, i, es.u30, es.sf.rawrec.data(), "ssfraw");
-  write_series(a, i, es.u31, es.sf.crvrec.data(), "ssfcrv");
-  write_series(a, i, es.u32, idx, "ssfind");
+  const int n = std::max(0, a.sd.iyrtab(i, 2) - a.sd.iyrtab(i, 1) + 1);  // as write_series reads
+  const float* src[3] = {es.sf.rawrec.data(), es.sf.crvrec.data(), idx};
+  held.series.push_back(i);
+  held.at.push_back(held.vals[0].size());
+  for (int u = 0; u < 3; ++u) held.vals[u].insert(held.vals[u].end(), src[u], src[u] + n);
+}
+
+// The held records into freshly started files, which are then closed.
+void flush_records(KorvaneArgs& a, EngineState& es) {
+  if (!held.pending) return;
+  held.pending = false;
+  static constexpr const char* tags[3] = {"ssfraw", "ssfcrv", "ssfind"};
+  open_sf_files(a, es);
+  for (size_t k = 0; k < held.series.size(); ++k)
+    for (int u = 0; u < 3; ++u)
+      write_series(a, held.series[k], *sf_unit(es, u), held.vals[u].data() + held.at[k], tags[u]);
+  close_sf_files(es);
 }
 
 // The signal-free values s(1..n) of series i into s: the measurements with
@@ -397,21 +430,32 @@ int sf_iterate(KorvaneArgs& a, EngineState& es) {
   for (;;) {
     io.niter += 1;
     const int it = io.niter;
-    open_sf_files(a, es);
-    for (int i = 1; i <= a.sd.nser; ++i) std::fill_n(es.sfidx.col(i), es.nspan, rmiss);
-    if (op.ircs == 1)
-      rcs_iteration(a, es);
-    else
-      individual_iteration(a, es);
-    close_sf_files(es);
-    chronology_step(a, es);
-    float stat[4];
-    statistics_step(a, es, stat);
+    // The files are made at the first iteration, so a name that cannot be
+    // created stops the run before any fit; the records come at the end.
+    if (it == 1) open_sf_files(a, es);
+    held.clear();
+    SfStep step;
+    try {
+      for (int i = 1; i <= a.sd.nser; ++i) std::fill_n(es.sfidx.col(i), es.nspan, rmiss);
+      if (op.ircs == 1)
+        rcs_iteration(a, es);
+      else
+        individual_iteration(a, es);
+      close_sf_files(es);
+      chronology_step(a, es);
+      float stat[4];
+      statistics_step(a, es, stat);
 
-    const int q = sf_critq(it, op.cmedian, es.iopt0);
-    es.critval = stat[q - 1];
-    if (it > 1) es.critprev = es.stathist(it - 1, q);
-    switch (sf_decide(it, es.critval, es.critprev, op.convtst)) {
+      const int q = sf_critq(it, op.cmedian, es.iopt0);
+      es.critval = stat[q - 1];
+      if (it > 1) es.critprev = es.stathist(it - 1, q);
+      step = sf_decide(it, es.critval, es.critprev, op.convtst);
+      if (step != sf_next) flush_records(a, es);
+    } catch (const RunStop&) {
+      flush_records(a, es);  // the records made so far, as the files would hold them
+      throw;
+    }
+    switch (step) {
       case sf_nan:
         // No statistic: the iterations end, and the run with them. Left at
         // its value, a restart count would have the main program call the
