@@ -1,5 +1,6 @@
 #include "driver/crnfiles.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -33,6 +34,17 @@ std::string_view crncode(int iopt, int k) {
                                                              "ssfstb"};
   static constexpr std::array<std::string_view, 4> raw = {"rawcrn", "adjcrn", "rawstb", "adjstb"};
   return iopt != 0 ? fitted[k] : raw[k];
+}
+
+// Whether every value of a chronology fits the index field: NINT(1000 x)
+// from -999 to 9989 (9990 and above end a series when read back, a wider
+// value fills the field with asterisks; NaN fits nothing).
+bool fits_index(const float* v, int n) {
+  for (int i = 0; i < n; ++i) {
+    const float p = 1000.0f * v[i];
+    if (!(p > -999.5f && p < 9989.5f)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -89,14 +101,32 @@ void crntuc(SeriesData& sd, const RunStart& rs, const RunOptions& op, KorvaneRes
   std::string id = rs.datfil.substr(0, 6) + "  ";
   std::string title(100, ' ');
   float* vals[4] = {res.crnstd.col(1), res.crnssf.col(1), res.crnstb.col(1), res.crnstb.col(2)};
+  // A count field holds 3 digits: deeper years are written as 999 rather
+  // than as asterisks the index reader cannot take.
+  static std::array<int, maxyrs> depth;
+  bool capped = false;
+  for (int i = 0; i < nyr; ++i) {
+    depth[i] = std::min(res.nc[i], 999);
+    capped = capped || res.nc[i] > 999;
+  }
+  if (capped) {
+    con_line("");
+    con_line(" Sample depths above 999 are written as 999 in the Tucson chronology file");
+  }
   const int ncrn = op.nw > 0 ? 4 : 2;
   for (int k = 0; k < ncrn; ++k) {
     const std::string_view code = crncode(op.iopt, k);
+    if (!fits_index(vals[k], nyr)) {
+      con_line("");
+      con_line(" Chronology " + std::string(code) +
+               " left out of the Tucson file: an index outside -0.999 to 9.989 does not fit");
+      continue;
+    }
     sd.hdrtxt[1].replace(82, 6, code);
     sd.hdrtxt[2].replace(82, 6, code);
     for (const std::string& h : sd.hdrtxt) file_write_line(f, h);
     int ncall = 0;
-    trrw(id, ify, nyr, vals[k], res.nc.data(), ncall, f, 0, "iw", title, code, maxyrs, sd.hdrtxt);
+    trrw(id, ify, nyr, vals[k], depth.data(), ncall, f, 0, "iw", title, code, maxyrs, sd.hdrtxt);
   }
   file_close(f);
 }

@@ -23,6 +23,9 @@ int crncol(SeriesData& sd, const RunStart& rs, const RunOptions& op, KorvaneResu
 // and the two stabilised ones when nw > 0) headed by the three header lines,
 // its code written into columns 83-88 of lines 2 and 3 (in place, so
 // hdrtxt keeps the last code), then its values and depths by trrw "iw".
+// The layout holds indices from -0.999 to 9.989 and depths up to 999: a
+// chronology with a value outside is left out (one console line; the table
+// holds it) and deeper years are written as 999 (one console line).
 //   sd in/out (hdrtxt), rs in, op in, res in (not changed). Stops as crncol.
 void crntuc(SeriesData& sd, const RunStart& rs, const RunOptions& op, KorvaneResults& res);
 

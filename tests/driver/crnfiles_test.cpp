@@ -165,6 +165,52 @@ TEST(TucsonChronologies, EachChronologyHeadedByTheLinesWithItsCode) {
   }
 }
 
+TEST(TucsonChronologies, AChronologyOutsideTheIndexFieldIsLeftOut) {
+  // NINT(1000 x) must lie in -999..9989: 9990 and above end a series when
+  // read back, wider values would be asterisks. Only the standard
+  // chronology (its 1903 value) varies here.
+  struct Case {
+    float v;
+    bool written;
+  } cases[] = {{9.989f, true}, {9.99f, false}, {25.0f, false},
+               {-0.999f, true}, {-1.0f, false}, {std::nanf(""), false}};
+  const std::string left =
+      " Chronology stdcrn left out of the Tucson file: an index outside -0.999 to 9.989 "
+      "does not fit";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    End e;
+    e.tables(8, 51);
+    e.res->crnstd0(3, 1) = c.v;
+    e.console("");
+    crncol(*e.sd, e.rs, e.op, *e.res);
+    crntuc(*e.sd, e.rs, e.op, *e.res);
+    const auto tuc = e.lines("fixtab_crns_tuc.txt");
+    ASSERT_EQ(tuc.size(), c.written ? 16u : 12u);
+    EXPECT_EQ(tuc[3].substr(82), c.written ? "stdcrn" : "ssfcrn");
+    EXPECT_EQ(has(testkit::split_lines(e.out.str()), left), !c.written);
+    EXPECT_EQ(e.dir.read("fixtab_crns_tuc.txt").find("***"), std::string::npos);
+  }
+}
+
+TEST(TucsonChronologies, DepthsAbove999AreWrittenAs999) {
+  End e;
+  e.tables(8, 0);
+  e.res->nc[1] = 1500;
+  e.console("");
+  crncol(*e.sd, e.rs, e.op, *e.res);
+  crntuc(*e.sd, e.rs, e.op, *e.res);
+  // gfortran, "(a6,i4,10(i4,i3),2x,a)" with the counts 3, 999, 5, 9.
+  EXPECT_EQ(e.lines("fixtab_crns_tuc.txt")[3],
+            "fixtab19019990  01000  31234999 500  52000  99990  09990  09990  09990  09990  0"
+            "  stdcrn");
+  EXPECT_EQ(testkit::split_lines(e.out.str()),
+            (std::vector<std::string>{
+                "", " Sample depths above 999 are written as 999 in the Tucson chronology file"}));
+  EXPECT_EQ(e.res->nc[1], 1500);  // the table keeps the depth
+  EXPECT_EQ(e.lines("fixtab_crns_col.txt")[2].substr(6, 6), "  1500");
+}
+
 TEST(Spectra, BothChronologiesAgainstAnIndependentComputation) {
   // 12 years: nlag 4, 5 frequencies. Reference: the lag-window estimate
   // (mean removed, autocovariances over n - j pairs, cosine transform,
