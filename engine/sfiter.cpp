@@ -436,7 +436,15 @@ int sf_iterate(KorvaneArgs& a, EngineState& es) {
     held.clear();
     SfStep step;
     try {
-      for (int i = 1; i <= a.sd.nser; ++i) std::fill_n(es.sfidx.col(i), es.nspan, rmiss);
+      // Both iterations write every series' own years below, so only the
+      // years outside them need the missing mark.
+      for (int i = 1; i <= a.sd.nser; ++i) {
+        float* c = es.sfidx.col(i);
+        const int lo = std::clamp(es.off[i - 1], 0, es.nspan);
+        const int hi = std::clamp(es.off[i - 1] + es.n[i - 1], lo, es.nspan);
+        std::fill(c, c + lo, rmiss);
+        std::fill(c + hi, c + es.nspan, rmiss);
+      }
       if (op.ircs == 1)
         rcs_iteration(a, es);
       else
