@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "chronology/mfs.h"
 #include "chronology/qcksrt.h"
@@ -17,6 +18,12 @@ constexpr int blk = 64;       // years transposed at a time
 // sets (many series, short spans) touch little memory.
 float blkvals[blk * maxnum];
 int blkcnt[blk];
+// A block of missing marks to compare a column's stretch with.
+struct MissingBlock {
+  float v[blk];
+  MissingBlock() { std::fill(v, v + blk, rmiss); }
+} missing_init;
+const float* const missing_block = missing_init.v;
 float work[maxnum], wts[maxnum], dev[maxnum], wsorted[maxnum];
 
 // True when a(1..n) is ascending and free of NaN.
@@ -157,6 +164,10 @@ void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser,
     for (int r = 0; r < nb; ++r) blkcnt[r] = 0;
     for (int i = 1; i <= nser; ++i) {
       const float* c = x.col(i) + (j0 - 1);
+      // Most of a column is outside its series: a stretch that is all
+      // missing (the same bytes as the mark, -999 being an ordinary value)
+      // is passed over at the speed of memcmp.
+      if (std::memcmp(c, missing_block, sizeof(float) * static_cast<size_t>(nb)) == 0) continue;
       for (int r = 0; r < nb; ++r)
         if (c[r] != rmiss) blkvals[r * maxnum + blkcnt[r]++] = c[r];
     }
