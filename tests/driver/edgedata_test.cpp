@@ -109,6 +109,7 @@ const Case cases[] = {
     {"multi_column_all_sentinels", "mcdead.txt", "mcdead.txt\n4\n0\n7\n-999\nr\n1\nq\n" + returns, 0,
      "Series dead has no values: load refused"},
     {"tucson_file_with_bom", "bomd.rwl", rw("bomd.rwl"), 0, "    10  1900  2008   109"},
+    {"index_of_ten_or_more", "spike.rwl", rw("spike.rwl"), 0, normal.c_str()},
 };
 
 class EdgeData : public ::testing::TestWithParam<Case> {};
@@ -118,25 +119,10 @@ TEST_P(EdgeData, EndsCleanly) { run_case(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Files, EdgeData, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Known faults, held back until mended.
-//  - A chronology index of 10 or more (the 1850 ring of spike.rwl is ten
-//    thousand times its neighbours) does not fit the 4-column index field of
-//    the Tucson chronology file and comes out as asterisks.
-const Case faulty[] = {
-    {"index_of_ten_or_more", "spike.rwl", rw("spike.rwl"), 0, normal.c_str()},
-};
-
-class EdgeDataFaulty : public ::testing::TestWithParam<Case> {};
-
-TEST_P(EdgeDataFaulty, DISABLED_EndsCleanly) { run_case(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Files, EdgeDataFaulty, ::testing::ValuesIn(faulty),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 // 3000 series (the most the program holds) give sample depths above 999,
 // which do not fit the 3-column count fields of the Tucson chronology file:
-// the counts come out as asterisks.
-TEST(EdgeDataFaults, DISABLED_ThreeThousandSeriesCountsFitTheChronologyFile) {
+// they must never come out as asterisks.
+TEST(EdgeDataCapacity, ThreeThousandSeriesCountsFitTheChronologyFile) {
   testkit::Scratch s;
   std::string text;
   char line[80];
