@@ -28,10 +28,23 @@ constexpr double pi = 3.14159265358979323846;
 
 // The smoothing parameter at which a sine of period t (years) keeps half its
 // amplitude.
-double smoothing_parameter(int t) {
+double smoothing_parameter_of(int t) {
   double w = 2.0 * pi / t;
   double c = std::cos(w);
   return 6.0 * (c - 1.0) * (c - 1.0) / (c + 2.0);
+}
+
+// The same, kept per stiffness: the age-dependent splines ask for one value
+// per row on every fit, and the cosine was a visible part of the run.
+double smoothing_parameter(int t) {
+  static double known[maxyrs + 1];
+  static bool have[maxyrs + 1];
+  if (t < 1 || t > maxyrs) return smoothing_parameter_of(t);
+  if (!have[t]) {
+    known[t] = smoothing_parameter_of(t);
+    have[t] = true;
+  }
+  return known[t];
 }
 
 // Stops the run on a series longer than the work storage.
