@@ -9,6 +9,33 @@ namespace {
 constexpr int nstack = 10000;
 constexpr int mlen = 7;  // segments with ir - l below this are insertion-sorted
 int istack[nstack];      // pairs of segment bounds; private fixed storage
+
+// Short vectors (the values of one year) are placed by their rank, the count
+// of smaller values: no data-dependent branches, where a comparison sort
+// mispredicts about every other step. Only for NaN-free values without -0.
+constexpr int rank_max = 256;
+float rank_in[rank_max + 4], rank_out[rank_max];
+
+void rank_sort(int n, float* x) {
+  const int np = (n + 3) / 4 * 4;
+  for (int i = 0; i < n; ++i) rank_in[i] = x[i];
+  for (int i = n; i < np; ++i) rank_in[i] = HUGE_VALF;  // never smaller than a value
+  for (int i = 0; i < n; ++i) rank_out[i] = NAN;          // slots not yet filled
+  for (int i = 0; i < n; ++i) {
+    const float v = rank_in[i];
+    int c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+    for (int j = 0; j < np; j += 4) {
+      c0 += rank_in[j] < v;
+      c1 += rank_in[j + 1] < v;
+      c2 += rank_in[j + 2] < v;
+      c3 += rank_in[j + 3] < v;
+    }
+    rank_out[c0 + c1 + c2 + c3] = v;
+  }
+  // Equal values share a rank: the slots after it that stayed empty take
+  // the same value (the next larger value's rank lies beyond them).
+  for (int i = 0; i < n; ++i) x[i] = rank_out[i] == rank_out[i] ? rank_out[i] : x[i - 1];
+}
 }  // namespace
 
 void qcksrt(int n, float* x) {
@@ -86,5 +113,10 @@ void sort_values(int n, float* x) {
     }
     if (i > 0 && x[i - 1] > v) sorted = false;
   }
-  if (!sorted) std::sort(x, x + n);
+  if (sorted) return;
+  if (n <= rank_max) {
+    rank_sort(n, x);
+    return;
+  }
+  std::sort(x, x + n);
 }
