@@ -194,6 +194,9 @@ void crnfiles(SeriesData& sd, RunStart& rs, const RunOptions& op, KorvaneResults
   con_line(std::string(" Normal termination of Tarvenhold_Version ") + version_label);
   con_line("");
   con_prompt(" Hit RETURN to Quit");
-  con_read();
+  // Every file is written by now: the end of console input here still ends
+  // the run normally.
+  std::string ans;
+  con_read_line(ans);
   stop("", 0);
 }

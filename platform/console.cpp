@@ -25,11 +25,17 @@ void con_prompt(std::string_view text) {
 
 void con_flush() { out().flush(); }
 
-std::string con_read() {
+bool con_read_line(std::string& line) {
   out().flush();
-  std::string line;
-  if (!std::getline(in(), line)) stop(" End of console input", 1);
+  line.clear();
+  if (!std::getline(in(), line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+std::string con_read() {
+  std::string line;
+  if (!con_read_line(line)) stop(" End of console input", 1);
   return line;
 }
 

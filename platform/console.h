@@ -21,6 +21,10 @@ void con_prompt(std::string_view text);
 // run stops with " End of console input" and status 1: a dialogue that asks
 // again on a bad answer would otherwise loop for ever.
 std::string con_read();
+// Read one typed line like con_read, but report the end of console input
+// (false) instead of stopping: for the last pause of a finished run, where
+// the end of input changes nothing.
+bool con_read_line(std::string& line);
 // Show text as a line, then wait for RETURN.
 void con_pause(std::string_view text);
 // Flush console output (before every drawing and every prompt).

@@ -321,6 +321,22 @@ TEST(RunEnd, FilesThenNormalTerminationAndStatusZero) {
   EXPECT_EQ(e.out.str().substr(e.out.str().size() - end.size()), end);
 }
 
+// Input that ends at the last pause still ends a finished run normally.
+TEST(RunEnd, EndOfInputAtTheLastPauseIsANormalEnd) {
+  End e(4, "my site.rwl");
+  e.tables();
+  e.console("");
+  int status = -1;
+  try {
+    crnfiles(*e.sd, e.rs, e.op, *e.res, *e.wk);
+  } catch (const RunStop& s) {
+    status = s.status;
+    EXPECT_EQ(s.text, "");
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(e.lines("my site_crns_col.txt").size(), 5u);
+}
+
 TEST(RunEnd, AFileThatCannotBeCreatedStopsTheRun) {
   End e(4, "nosuchdir/x.rwl");
   e.tables();

@@ -42,6 +42,15 @@ TEST(Console, EndOfInputStopsWithStatusOne) {
   }
 }
 
+TEST(Console, ReadLineReportsTheEndInsteadOfStopping) {
+  Redirect r("only\r\n");
+  std::string line;
+  EXPECT_TRUE(con_read_line(line));
+  EXPECT_EQ(line, "only");
+  EXPECT_FALSE(con_read_line(line));
+  EXPECT_EQ(line, "");
+}
+
 TEST(Console, PauseWaitsForALine) {
   Redirect r("\n");
   con_pause(" Press RETURN");
