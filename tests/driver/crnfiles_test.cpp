@@ -299,42 +299,31 @@ TEST(Spectra, FileNameTakesItsOwnBase) {
   for (const Case& c : cases) EXPECT_EQ(spcname(pad(c.datfil, 50)), c.name) << c.datfil;
 }
 
+// RETURN at the last pause, or the end of input there: a finished run ends
+// normally either way.
 TEST(RunEnd, FilesThenNormalTerminationAndStatusZero) {
-  End e(4, "my site.rwl");
-  e.tables();
-  e.console("\n");
-  int status = -1;
-  try {
-    crnfiles(*e.sd, e.rs, e.op, *e.res, *e.wk);
-  } catch (const RunStop& s) {
-    status = s.status;
-    EXPECT_EQ(s.text, "");
+  for (const char* typed : {"\n", ""}) {
+    SCOPED_TRACE(*typed ? "RETURN" : "end of input");
+    End e(4, "my site.rwl");
+    e.tables();
+    e.console(typed);
+    int status = -1;
+    try {
+      crnfiles(*e.sd, e.rs, e.op, *e.res, *e.wk);
+    } catch (const RunStop& s) {
+      status = s.status;
+      EXPECT_EQ(s.text, "");
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(e.lines("my site_crns_col.txt").size(), 5u);
+    EXPECT_EQ(e.lines("my site_crns_tuc.txt").size(), 16u);
+    EXPECT_TRUE(e.dir.exists("my_spectra.txt"));
+    // Depths 5 and 9 only: two years are too few for a spectrum.
+    EXPECT_TRUE(e.shows(" Power spectra not computed:     2 years"));
+    const std::string end = "\n\n Normal termination of Tarvenhold_Version Tarvenhold_Single_QLDX\n\n"
+                            " Hit RETURN to Quit";
+    EXPECT_EQ(e.out.str().substr(e.out.str().size() - end.size()), end);
   }
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(e.lines("my site_crns_col.txt").size(), 5u);
-  EXPECT_EQ(e.lines("my site_crns_tuc.txt").size(), 16u);
-  EXPECT_TRUE(e.dir.exists("my_spectra.txt"));
-  // Depths 5 and 9 only: two years are too few for a spectrum.
-  EXPECT_TRUE(e.shows(" Power spectra not computed:     2 years"));
-  const std::string end = "\n\n Normal termination of Tarvenhold_Version Tarvenhold_Single_QLDX\n\n"
-                          " Hit RETURN to Quit";
-  EXPECT_EQ(e.out.str().substr(e.out.str().size() - end.size()), end);
-}
-
-// Input that ends at the last pause still ends a finished run normally.
-TEST(RunEnd, EndOfInputAtTheLastPauseIsANormalEnd) {
-  End e(4, "my site.rwl");
-  e.tables();
-  e.console("");
-  int status = -1;
-  try {
-    crnfiles(*e.sd, e.rs, e.op, *e.res, *e.wk);
-  } catch (const RunStop& s) {
-    status = s.status;
-    EXPECT_EQ(s.text, "");
-  }
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(e.lines("my site_crns_col.txt").size(), 5u);
 }
 
 TEST(RunEnd, AFileThatCannotBeCreatedStopsTheRun) {
