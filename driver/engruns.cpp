@@ -84,17 +84,21 @@ EngNext engnext(const RunOptions& op) {
 
 void engruns(SeriesData& sd, RunStart& rs, RunOptions& op, SegStats& ss, EngineRun& er) {
   KorvaneInOut io;
+  int ioptsv = op.iopt;
   for (;;) {
     const float addcon = engprep(sd, rs, op, er.crvmin.data());
-    // The engine rewrites its own copy of the option (0 becomes 6, fall-backs):
-    // every call, restarts included, is made with the option as chosen, so a
-    // restart repeats the first call's method and the file wording stays.
-    const int ioptsv = op.iopt;
-    io.iopt = ioptsv;
+    // The engine rewrites the option (0 becomes 6, fall-backs) and a restart
+    // call is made with the option as the previous call left it. The copy
+    // restored after the last call is taken before the first call after the
+    // dialogue (the first call and every redo call), so the files keep the
+    // wording of the option as chosen.
+    if (op.nrestart == 0) ioptsv = op.iopt;
+    io.iopt = op.iopt;
     io.istab = op.istab;
     io.iredo = op.iredo;
     io.nrestart = op.nrestart;
     korvane(sd, korvane_opts(rs, op, addcon, er.crvmin.data()), io, er.res, er.wk, er.es);
+    op.iopt = io.iopt;
     op.istab = io.istab;  // the stabilisation dialogue's last choice carries over
     op.iredo = io.iredo;
     op.nrestart = io.nrestart;

@@ -37,8 +37,9 @@ enum EngNext {
 };
 EngNext engnext(const RunOptions& op);
 
-// engruns: engine calls until no further one is wanted; on return op.iopt is
-// the option as chosen in the dialogue (the engine rewrites its own copy) and
+// engruns: engine calls until no further one is wanted; a restart call gets
+// op.iopt as the previous call left it (the engine rewrites it: 0 becomes 6,
+// fall-backs); on return op.iopt is the option as chosen in the dialogue and
 // er.res holds the results of the last call.
 //   sd in/out (rwmat rebuilt, left year-aligned), rs in/out, op in/out
 //   (iredo, nrestart, istab and, through a redo, every option), ss in (redo).

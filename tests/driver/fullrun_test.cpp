@@ -1,9 +1,10 @@
 // Whole runs of the program from the data-file name to the normal
 // termination: the default options with their restarts, no curve fitted,
 // a different regional curve asked for after the first call and after a
-// restart, residuals of power-transformed series, the eleventh rise, and a
-// single chronology too short in sample depth for a spectrum. The series of
-// ca533.rwl that start after 1500 keep each run short (and still restart).
+// restart, a restart with no curve fitted, residuals of power-transformed
+// series, the eleventh rise, and a single chronology too short in sample
+// depth for a spectrum. The series that start after 1500 keep each run short
+// (and still restart).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,6 +151,25 @@ TEST(FullRun, NoCurveFittedKeepsTheRawWording) {
   check_spectra(s.lines("ca533_spectra.txt"), " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN",
                 years_kept(col));
   EXPECT_TRUE(s.exists("ca533_Raw_RBAR.txt"));
+}
+
+// With no curve fitted the engine replaces the option 0 by 6, and a restart
+// call is made with the 6 it left: the first call names its running-RBAR
+// table "Raw", the restart call "Std"; the table keeps the chosen wording.
+TEST(FullRun, ARestartAfterNoCurveFittedIsMadeWithOptionSix) {
+  testkit::Scratch s;
+  s.copy_in(data + "/ca535.rwl", "ca535.rwl");
+  // Residuals without power transformation, the series starting after 1500,
+  // radial growth left in, option 0.
+  auto r = testkit::run_tarvenhold(s.dir, "ca535.rwl\n1\ns\n1\n4\n1500\n\n0\n" + returns);
+  check_termination(r);
+  ASSERT_EQ(with_prefix(r.out_lines(), constant).size(), 2u) << "this set restarts once";
+  EXPECT_TRUE(s.exists("ca535_Raw_RBAR.txt"));
+  EXPECT_TRUE(s.exists("ca535_Std_RBAR.txt"));
+  const auto col = s.lines("ca535_crns_col.txt");
+  ASSERT_FALSE(col.empty());
+  EXPECT_EQ(col[0],
+            "  Year  SSize  RawCrn  AdjCrn  RawSig  AdjSig  RawSee  AdjSee  RawStb  AdjStb");
 }
 
 TEST(FullRun, ADifferentRegionalCurveCallsTheEngineAgainFromTheStart) {
