@@ -80,6 +80,11 @@ void reset_wts(EngineState& es, int nser) {
   for (int i = 1; i <= nser; ++i) std::fill_n(es.wts.col(i), es.nspan, rmiss);
 }
 
+void floor_regional(float* curve, int n, float floor) {
+  for (int j = 0; j < n; ++j)
+    if (curve[j] <= 0.0f) curve[j] = floor;
+}
+
 std::string engine_fname(KorvaneArgs& a, const EngineState& es, std::string_view suffix) {
   std::string& outfil = a.wk.outfil;
   outfil.assign(80, ' ');

@@ -204,6 +204,11 @@ void yralign(KorvaneArgs& a, EngineState& es);
 // Set every cell of the weights table in rows 1..nspan, columns 1..nser to rmiss.
 void reset_wts(EngineState& es, int nser);
 
+// A regional curve read at one series' ages: where it is at or below 0 the
+// series takes its floor, so its indices stay finite and positive. Used by
+// the standard pass and by every signal-free iteration alike.
+void floor_regional(float* curve, int n, float floor);
+
 // The per-series file suffix of stage "STD" or "SSF": kind 0 measurements
 // ("_Data.txt"), 1 curves, 2 indices ("_Ratios.txt" or "_Resids.txt"); "_PTR_"
 // for power-transformed residuals, else "_RAW_".

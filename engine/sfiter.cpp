@@ -252,11 +252,7 @@ void rcs_iteration(KorvaneArgs& a, EngineState& es) {
     const float* sfv = es.sfmat.col(i);
     const int p = sd.pithoff[i - 1];
     for (int k = 1; k <= n; ++k) curve[k - 1] = rfit[p + k - 1];
-    // As in the standard pass: where the regional fit is at or below 0 at
-    // this series' ages the series takes its floor, so no index is infinite.
-    if (a.op.crvmin)
-      for (int k = 0; k < n; ++k)
-        if (curve[k] <= 0.0f) curve[k] = a.op.crvmin[i - 1];
+    if (a.op.crvmin) floor_regional(curve, n, a.op.crvmin[i - 1]);
     calind(m, curve, idx, n, index_kind(a.op));
     for (int k = 1; k <= n; ++k) {
       sd.idxmat(o + k, i) = idx[k - 1];

@@ -158,9 +158,7 @@ void std_detrend(KorvaneArgs& a, EngineState& es) {
     // A regional curve at or below 0 at this series' ages (the case the
     // negative-curve warning names) would make infinite or negative indices:
     // there the series takes its floor. The regional curve itself stays as fitted.
-    if (op.ircs == 1)
-      for (int j = 1; j <= n; ++j)
-        if (es.crvser[j - 1] <= 0.0f) es.crvser[j - 1] = op.crvmin[i - 1];
+    if (op.ircs == 1) floor_regional(es.crvser.data(), n, op.crvmin[i - 1]);
     if (iopt != 0)
       calind(es.rawser.data(), es.crvser.data(), es.idxser.data(), n, op.iresid == 0 ? 1 : 2);
     else
