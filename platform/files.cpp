@@ -4,7 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
 #include <vector>
+
+#include "platform/console.h"
 
 namespace {
 // Files currently open, so that a stop can close them all.
@@ -27,11 +32,44 @@ bool open_mode(TextFile& f, std::string_view name, const char* mode, bool writin
   open_files().push_back(&f);
   return true;
 }
+
+// The line that names a lost write: the file and the system's reason.
+std::string lost_text(const TextFile& f, int err) {
+  return " Cannot write " + f.name + ": " + std::strerror(err != 0 ? err : EIO);
+}
+
+// Close f. For an output file, stdio may only now hand its last buffer to the
+// system, so a failure here is a lost write like any other: its line is
+// returned ("" when everything reached the file).
+std::string close_quietly(TextFile& f) {
+  if (!f.fp) return "";
+  errno = 0;
+  const bool ok = std::fclose(f.fp) == 0;
+  const int err = errno;
+  f.fp = nullptr;
+  unregister(&f);
+  return ok || !f.writing ? "" : lost_text(f, err);
+}
+
+// Output was lost: the run stops (status 1) with the lost-write line; stop()
+// closes the other files. Output lost while a stop is being handled (records
+// saved on the way out) leaves that stop to stand: it is the run's first
+// failure and has already been said.
+[[noreturn]] void stop_lost(const std::string& text) {
+  if (std::exception_ptr under_way = std::current_exception()) std::rethrow_exception(under_way);
+  stop(text, 1);
+}
+
+[[noreturn]] void lost_write(TextFile& f, int err) {
+  const std::string text = lost_text(f, err);
+  close_quietly(f);
+  stop_lost(text);
+}
 }  // namespace
 
-TextFile::~TextFile() {
-  if (fp) file_close(*this);
-}
+// Quiet: a destructor must not throw. Output files are closed by file_close
+// or by stop() before their owners go, so no lost write goes unsaid.
+TextFile::~TextFile() { close_quietly(*this); }
 
 bool TextFile::next(std::string& rec) { return file_read_line(*this, rec) == 0; }
 
@@ -79,8 +117,16 @@ int file_read_line(TextFile& f, std::string& line) {
 
 void file_write_line(TextFile& f, std::string_view text) {
   if (!f.fp) return;
-  std::fwrite(text.data(), 1, text.size(), f.fp);
-  std::fputc('\n', f.fp);
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), f.fp) != text.size() ||
+      std::fputc('\n', f.fp) == EOF)
+    lost_write(f, errno);
+}
+
+void file_flush(TextFile& f) {
+  if (!f.fp || !f.writing) return;
+  errno = 0;
+  if (std::fflush(f.fp) != 0) lost_write(f, errno);
 }
 
 void file_backspace(TextFile& f) {
@@ -122,15 +168,18 @@ void file_rewind(TextFile& f) {
 }
 
 void file_close(TextFile& f) {
-  if (!f.fp) return;
-  std::fclose(f.fp);
-  f.fp = nullptr;
-  unregister(&f);
+  const std::string lost = close_quietly(f);
+  if (!lost.empty()) stop_lost(lost);
 }
 
-void file_close_all() {
+std::string file_close_all() {
+  std::string first;
   auto v = open_files();
-  for (TextFile* f : v) file_close(*f);
+  for (TextFile* f : v) {
+    const std::string lost = close_quietly(*f);
+    if (first.empty()) first = lost;
+  }
+  return first;
 }
 
 void file_write(TextFile& f, std::string_view fmt, std::initializer_list<FVal> items) {

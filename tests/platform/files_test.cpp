@@ -1,9 +1,11 @@
-// Text files: CR LF line ends, step back, rewind, delete, existence, and the
-// formatted write of records to a file.
+// Text files: CR LF line ends, step back, rewind, delete, existence, the
+// formatted write of records to a file, and output that cannot be written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/files.h"
 #include "tests/testkit/testkit.h"
 
@@ -154,4 +156,96 @@ TEST(Files, FormattedReadsFromAFile) {
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 2);
   EXPECT_EQ(free_read(f, {FRef(a)}), fmt_end);
+}
+
+// A file whose name is a link to /dev/full takes every write into the stdio
+// buffer and refuses it when the buffer goes to the system: at a full buffer,
+// at a flush, or only at the close. Each way stops the run with one line
+// naming the file and the reason, status 1, with the other files closed and
+// their text on disk.
+TEST(Files, OutputThatCannotBeWrittenStopsTheRun) {
+  struct Case {
+    const char* why;
+    void (*act)(TextFile&);
+  } cases[] = {
+      {"a short text lost at the close", [](TextFile& f) {
+         file_write_line(f, "one line");
+         file_close(f);
+       }},
+      {"a full buffer lost while writing", [](TextFile& f) {
+         for (int i = 0; i < 100000; ++i) file_write_line(f, "a line of a long table");
+       }},
+      {"a formatted record lost at a flush", [](TextFile& f) {
+         file_write(f, "(i5)", {7});
+         file_flush(f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    testkit::Scratch s;
+    std::filesystem::create_symlink("/dev/full", s.path("full.txt"));
+    TextFile other, lost;
+    ASSERT_TRUE(file_open_write(other, s.path("other.txt")));
+    file_write_line(other, "kept");
+    ASSERT_TRUE(file_open_write(lost, s.path("full.txt")));
+    try {
+      c.act(lost);
+      ADD_FAILURE() << "no stop";
+    } catch (const RunStop& st) {
+      EXPECT_EQ(st.status, 1);
+      EXPECT_EQ(st.text, " Cannot write " + s.path("full.txt") + ": No space left on device");
+    }
+    EXPECT_FALSE(file_is_open(lost));
+    EXPECT_FALSE(file_is_open(other));
+    EXPECT_EQ(s.read("other.txt"), "kept\n");
+  }
+}
+
+// Output lost at the stop's own close: a run ending normally (status 0) ends
+// with the lost-write line and status 1 instead; a run that already failed
+// keeps its reason. Output lost while a stop is being handled (records saved
+// on the way out) leaves that stop as it was.
+TEST(Files, OutputLostAtTheStopIsNoNormalEnd) {
+  testkit::Scratch s;
+  const std::string full = s.path("full.txt");
+  std::filesystem::create_symlink("/dev/full", full);
+  const std::string lost = " Cannot write " + full + ": No space left on device";
+  struct Case {
+    const char* text;
+    int status;
+    std::string want_text;
+    int want_status;
+  } cases[] = {
+      {"", 0, lost, 1},
+      {" Review your truncation choice!", 1, " Review your truncation choice!", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextFile f;
+    ASSERT_TRUE(file_open_write(f, full));
+    file_write_line(f, "buffered");
+    try {
+      stop(c.text, c.status);
+    } catch (const RunStop& st) {
+      EXPECT_EQ(st.status, c.want_status);
+      EXPECT_EQ(st.text, c.want_text);
+    }
+    EXPECT_FALSE(file_is_open(f));
+  }
+
+  TextFile f;
+  try {
+    stop(" End of console input", 1);
+  } catch (const RunStop&) {
+    try {
+      ASSERT_TRUE(file_open_write(f, full));
+      file_write_line(f, "saved on the way out");
+      file_close(f);
+      ADD_FAILURE() << "the lost close did not pass the stop on";
+    } catch (const RunStop& st) {
+      EXPECT_EQ(st.text, " End of console input");
+      EXPECT_EQ(st.status, 1);
+    }
+  }
+  EXPECT_FALSE(file_is_open(f));
 }
