@@ -1,5 +1,6 @@
 #include "series/loadlim.h"
 
+#include <limits>
 #include <string>
 
 #include "platform/console.h"
@@ -19,6 +20,15 @@ void refuse_series_count(std::string_view id, int k, int limit) {
 void refuse_series_length(std::string_view id, int limit) {
   con_line(" Series " + trimmed(id) + " has more than " + std::to_string(limit) +
            " values (the limit of years per series): load refused");
+}
+
+bool refuse_first_year(std::string_view id, int iyr, int maxyrs) {
+  const int limit = (std::numeric_limits<int>::max() - maxyrs) / 2;
+  if (iyr >= -limit && iyr <= limit) return false;
+  con_line(" Series " + trimmed(id) + " starts in year " + std::to_string(iyr) +
+           ", outside the years a data set can span (" + std::to_string(-limit) + " to " +
+           std::to_string(limit) + "): load refused");
+  return true;
 }
 
 void put_totals(Matrix<int>& iyrtab, int nser, int ify, int ily) {

@@ -1,6 +1,8 @@
 #include "series/pithy.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "common/constants.h"
 #include "platform/console.h"
@@ -136,10 +138,18 @@ void pithy(int maxser, int unit, int* pithoff, int& usepith, const std::string& 
       ask("Okay? So enter pith offset file name here");
       name = fixed(con_read(), 50);
       if (name[0] == '/') stop("", 0);
-      if (file_exists(trimmed(name))) break;
+      // A file that exists but cannot be opened (no permission, not a plain
+      // file) is asked for again with the system's reason, as a missing one
+      // is: the read-error loop could never succeed with it.
+      std::string why = "not found";
+      if (file_exists(trimmed(name))) {
+        TextFile probe;
+        if (file_open_read(probe, trimmed(name))) break;
+        why = std::string("cannot be opened: ") + std::strerror(errno);
+      }
       con_line("");
       con_line("");
-      con_line("          File > " + name.substr(0, 25) + " < not found");
+      con_line("          File > " + name.substr(0, 25) + " < " + why);
       con_pause("          Hit return to enter a new file name or / to quit program.");
     }
     Attempt got = Attempt::read_error;

@@ -358,6 +358,42 @@ TEST(Loaddat, ZeridoColumnFirstYearThatIsNotANumber) {
   EXPECT_EQ(std::vector<std::string>(r.console.end() - 6, r.console.end()), want);
 }
 
+// A first year near the 32-bit limits would overflow the series' last year
+// or the set's span: refused with a line naming it. The limit is
+// (2147483647 - 9001) / 2 = 1073737323; the years just inside it load.
+TEST(Loaddat, ZeridoColumnFirstYearsNoDataSetCanSpan) {
+  struct Case {
+    const char* why;
+    const char* text;
+    const char* says;  // "" when the load succeeds
+  } cases[] = {
+      {"near the largest integer", "aa\n2147483600\n0.1\n0.2\n",
+       " Series aa starts in year 2147483600, outside the years a data set can span "
+       "(-1073737323 to 1073737323): load refused"},
+      {"the smallest integer", "aa\n1900\n0.1\nbb\n-2147483648\n0.2\n",
+       " Series bb starts in year -2147483648, outside the years a data set can span "
+       "(-1073737323 to 1073737323): load refused"},
+      {"just beyond the limit", "aa\n1073737324\n0.1\n",
+       " Series aa starts in year 1073737324, outside the years a data set can span "
+       "(-1073737323 to 1073737323): load refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Loaded r = load_text(c.text, "3\n0\n\n");
+    EXPECT_EQ(r.ldflag, 1);
+    EXPECT_TRUE(r.says(c.says));
+    EXPECT_TRUE(r.says("Input data not read in successfully"));
+  }
+  // Both limits in one set: the last year and the span still fit, and the
+  // span is then refused as more years than the set can hold.
+  Loaded edge = load_text("aa\n1073737323\n0.1\n0.2\nbb\n-1073737323\n0.3\n", "3\n0\n");
+  EXPECT_EQ(edge.row(1), (std::vector<int>{1073737323, 1073737324, 2}));
+  EXPECT_EQ(edge.row(3), (std::vector<int>{-1073737323, 1073737324, 2147474648}));
+  EXPECT_EQ(edge.ldflag, 1);
+  EXPECT_TRUE(edge.says(" The series span 2147474648 years, more than 9001 (the limit of years): "
+                        "load refused"));
+}
+
 TEST(Loaddat, EmptyColumnFilesReadNoSeriesAndFail) {
   SeriesData& sd = shared();
   testkit::Scratch dir;

@@ -2,6 +2,11 @@
 #include "series/pithy.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <array>
 #include <filesystem>
@@ -148,6 +153,29 @@ TEST(Pithy, MissingFileThenQuit) {
   size_t first = r.out.find(" NOTE: the order");
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(r.out.find(" NOTE: the order", first + 1), std::string::npos);
+}
+
+// A name that exists but cannot be opened (here a socket, which no one can
+// open, whatever the user's rights) is said so with the system's reason, and
+// the name is asked again, as for a missing file; the next name is read.
+TEST(Pithy, FileThatCannotBeOpenedIsAskedAgain) {
+  Files f;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, "pith.sock");
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  auto r = run("T\npith.sock\n\n" + f("pith_i4.txt") + "\n1\n2\n");
+  ::close(fd);
+  EXPECT_EQ(r.status, -1) << r.out;
+  EXPECT_TRUE(has(r.out, "==> \n\n          File > pith.sock" + std::string(16, ' ') +
+                             " < cannot be opened: No such device or address\n"
+                             "          Hit return to enter a new file name or / to quit "
+                             "program.\n"));
+  EXPECT_FALSE(has(r.out, "There was an error reading the pith offset"));
+  EXPECT_EQ(r.usepith, 1);
+  EXPECT_EQ(r.off(1), 12);
 }
 
 // Method and header count ask again when not a number; a method other than
