@@ -422,6 +422,7 @@ int sf_iterate(KorvaneArgs& a, EngineState& es) {
   }
   es.statmin.fill(9999.0f);
   es.sf.critnan = false;
+  es.sf.converged = false;
   io.niter = 0;
   for (;;) {
     io.niter += 1;
@@ -468,6 +469,7 @@ int sf_iterate(KorvaneArgs& a, EngineState& es) {
         [[fallthrough]];
       case sf_converged:
       case sf_limit:
+        es.sf.converged = step == sf_converged;
         es.nexit = io.nrestart;
         io.nrestart = 0;
         return 0;

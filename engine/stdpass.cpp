@@ -78,9 +78,11 @@ void warn_negative(const EngineState& es, const float* fit) {
   }
 }
 
-// The biological year beyond which the regional model is not fitted; a line
-// that is not a whole number asks again.
-int ask_nfit() {
+// The biological year beyond which the regional model is not fitted: 0 (no
+// truncation) to nages, the number of ages of the curve. A line that is not
+// a whole number asks again; a number out of that range says so first, since
+// the fit would quietly use every age.
+int ask_nfit(int nages) {
   for (;;) {
     con_line("");
     con_line("");
@@ -89,8 +91,21 @@ int ask_nfit() {
                                         FVal("==> ")}));
     int v = 0;
     ConsoleSource src;
-    if (free_read(src, {FRef(v)}) == fmt_ok) return v;
+    if (free_read(src, {FRef(v)}) != fmt_ok) continue;
+    if (v >= 0 && v <= nages) return v;
+    con_line("");
+    con_line("   Biological year " + std::to_string(v) + " cannot be used: enter 0 (every age) to " +
+             std::to_string(nages));
   }
+}
+
+// Which LOWESS fraction regional option -4 used, and what it came from.
+void say_lowess(int iparm, int nused, float fraction) {
+  const std::string from = iparm > 0 ? std::to_string(iparm) + " points of the "
+                                     : std::to_string(-iparm) + " percent of the ";
+  con_line("");
+  con_line(" Lowess window: " + from + std::to_string(nused) +
+           " ages fitted, smoothing fraction" + fmt_str("(f7.4)", {fraction}));
 }
 
 }  // namespace
@@ -105,6 +120,7 @@ int rcs_start(KorvaneArgs& a, EngineState& es) {
     rcurve(sd, sd.rwmat, es.rmean.data(), fit, -999.0f, es.nage, es.coef.data(), parm, es.imin);
     a.io.iopt = parm.iopt;
     es.iparm = parm.iparm;
+    if (parm.iopt == -4) say_lowess(es.iparm, parm.nused, parm.alpha);
     plt1(maxyrs, maxser, es.rmean.data(), fit, 1, es.nage, -999.0f, "Initial RC and MVF fit",
          es.imin);
     for (int k = 1; k <= es.nage; ++k) {
@@ -124,7 +140,7 @@ int rcs_start(KorvaneArgs& a, EngineState& es) {
       return 0;
     }
     comint(maxser, sd.iyrtab.col(1), sd.serid.data(), es.n.data(), sd.nser);
-    es.nfit = ask_nfit();
+    es.nfit = ask_nfit(es.nage - es.imin);
   }
 }
 

@@ -166,9 +166,10 @@ TEST_F(StdPass, RegionalDialogueTruncationAndPlotsQuestion) {
   op.ircs = 1;
   op.istart = 10;
   io.iopt = -2;
-  // Curve plot, F, T (truncate), "abc" (asked again), 40, curve plot again,
-  // F, F, and "y" to "Plot lots of tree rings?".
-  answers("\nF\nT\nabc\n40\n\nf\nF\ny\n");
+  // Curve plot, F, T (truncate), "abc" (asked again), -5 and 61 (no such
+  // ages: said so, asked again), 40, curve plot again, F, F, and "y" to
+  // "Plot lots of tree rings?".
+  answers("\nF\nT\nabc\n-5\n61\n40\n\nf\nF\ny\n");
   auto a = start();
   EXPECT_EQ(rcs_start(a, *es), 0);
   EXPECT_TRUE(all_read());
@@ -180,6 +181,43 @@ TEST_F(StdPass, RegionalDialogueTruncationAndPlotsQuestion) {
   EXPECT_NE(con.find("Optimum common interval"), std::string::npos);
   EXPECT_NE(con.find("   Enter Biological Year beyond which not to use\n"), std::string::npos);
   EXPECT_NE(con.find(" Truncate Regional Curve?  [T]rue or <[F]>alse   ==> "), std::string::npos);
+  // The oldest series has 60 values: ages 1 to 60.
+  for (const char* refused : {"-5", "61"})
+    EXPECT_NE(con.find(std::string("\n   Biological year ") + refused +
+                       " cannot be used: enter 0 (every age) to 60\n"),
+              std::string::npos)
+        << refused;
+  size_t asked = 0;
+  for (size_t p = 0; (p = con.find("Enter Biological Year", p)) != std::string::npos; ++p) ++asked;
+  EXPECT_EQ(asked, 4u);
+}
+
+// Regional option -4 takes a positive width as a number of points and a
+// negative one as a percentage of the ages fitted, and says which fraction
+// it used (here 60 ages, or the first 30 after a truncation).
+TEST_F(StdPass, LowessWidthSaysItsFraction) {
+  struct Case {
+    int iparm;
+    const char* answers;
+    const char* says;
+  } cases[] = {
+      {12, "\nF\nF\nF\n", " Lowess window: 12 points of the 60 ages fitted, smoothing fraction 0.2000\n"},
+      {-25, "\nF\nF\nF\n", " Lowess window: 25 percent of the 60 ages fitted, smoothing fraction 0.2500\n"},
+      {12, "\nF\nT\n30\n\nF\nF\nF\n",
+       " Lowess window: 12 points of the 30 ages fitted, smoothing fraction 0.4000\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    load({1901, 1911, 1921}, {1960, 1960, 1950}, decay);
+    op.ircs = 1;
+    op.iparm = c.iparm;
+    io.iopt = -4;
+    answers(c.answers);
+    auto a = start();
+    EXPECT_EQ(rcs_start(a, *es), 0);
+    EXPECT_TRUE(all_read());
+    EXPECT_NE(console().find(c.says), std::string::npos) << console();
+  }
 }
 
 // A straight line (regional option 4) through widths that fall to the floor
