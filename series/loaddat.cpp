@@ -181,6 +181,15 @@ void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
       ldflag = 1;
       return;
     }
+  // The column layouts carry years the decadal files cannot hold.
+  if (iyrtab(nser + 1, 1) < year_min || iyrtab(nser + 1, 2) > year_max) {
+    con_line(" The series years " + std::to_string(iyrtab(nser + 1, 1)) + " to " +
+             std::to_string(iyrtab(nser + 1, 2)) + " lie outside the years the series files " +
+             "can hold (" + std::to_string(year_min) + " to " + std::to_string(year_max) +
+             "): load refused");
+    ldflag = 1;
+    return;
+  }
   const int span = iyrtab(nser + 1, 3);
   if (span > maxyrs) {
     con_line(" The series span " + std::to_string(span) + " years, more than " +

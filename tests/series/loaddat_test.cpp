@@ -358,40 +358,48 @@ TEST(Loaddat, ZeridoColumnFirstYearThatIsNotANumber) {
   EXPECT_EQ(std::vector<std::string>(r.console.end() - 6, r.console.end()), want);
 }
 
-// A first year near the 32-bit limits would overflow the series' last year
-// or the set's span: refused with a line naming it. The limit is
-// (2147483647 - 9001) / 2 = 1073737323; the years just inside it load.
-TEST(Loaddat, ZeridoColumnFirstYearsNoDataSetCanSpan) {
+// Years the series files cannot hold (their year fields take -99999 to 9999)
+// are refused with a line naming them: a single-column first year at once
+// (near the 32-bit limits its last year would overflow), a last year beyond
+// 9999 after the load, in either column layout. The limits themselves load,
+// and a set wholly before -9999 gets its own totals (the search for the
+// last year starts from -9999).
+TEST(Loaddat, YearsTheSeriesFilesCannotHold) {
+  const std::string range = " (-99999 to 9999): load refused";
   struct Case {
     const char* why;
     const char* text;
-    const char* says;  // "" when the load succeeds
+    const char* answers;
+    std::string says;
   } cases[] = {
-      {"near the largest integer", "aa\n2147483600\n0.1\n0.2\n",
-       " Series aa starts in year 2147483600, outside the years a data set can span "
-       "(-1073737323 to 1073737323): load refused"},
-      {"the smallest integer", "aa\n1900\n0.1\nbb\n-2147483648\n0.2\n",
-       " Series bb starts in year -2147483648, outside the years a data set can span "
-       "(-1073737323 to 1073737323): load refused"},
-      {"just beyond the limit", "aa\n1073737324\n0.1\n",
-       " Series aa starts in year 1073737324, outside the years a data set can span "
-       "(-1073737323 to 1073737323): load refused"},
+      {"first year near the largest integer", "aa\n2147483600\n0.1\n0.2\n", "3\n0\n\n",
+       " Series aa starts in year 2147483600, outside the years the series files can hold" + range},
+      {"first year the smallest integer", "aa\n1900\n0.1\nbb\n-2147483648\n0.2\n", "3\n0\n\n",
+       " Series bb starts in year -2147483648, outside the years the series files can hold" + range},
+      {"first year 10000", "aa\n10000\n0.1\n", "3\n0\n\n",
+       " Series aa starts in year 10000, outside the years the series files can hold" + range},
+      {"first year -100000", "aa\n-100000\n0.1\n", "3\n0\n\n",
+       " Series aa starts in year -100000, outside the years the series files can hold" + range},
+      {"last year 10001", "aa\n9998\n0.1\n0.2\n0.3\n0.4\n", "3\n0\n",
+       " The series years 9998 to 10001 lie outside the years the series files can hold" + range},
+      {"multiple columns to 10000", "year a\n9999 1\n10000 2\n", "4\n0\n2\n*\n",
+       " The series years 9999 to 10000 lie outside the years the series files can hold" + range},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    Loaded r = load_text(c.text, "3\n0\n\n");
+    Loaded r = load_text(c.text, c.answers);
     EXPECT_EQ(r.ldflag, 1);
     EXPECT_TRUE(r.says(c.says));
-    EXPECT_TRUE(r.says("Input data not read in successfully"));
   }
-  // Both limits in one set: the last year and the span still fit, and the
-  // span is then refused as more years than the set can hold.
-  Loaded edge = load_text("aa\n1073737323\n0.1\n0.2\nbb\n-1073737323\n0.3\n", "3\n0\n");
-  EXPECT_EQ(edge.row(1), (std::vector<int>{1073737323, 1073737324, 2}));
-  EXPECT_EQ(edge.row(3), (std::vector<int>{-1073737323, 1073737324, 2147474648}));
-  EXPECT_EQ(edge.ldflag, 1);
-  EXPECT_TRUE(edge.says(" The series span 2147474648 years, more than 9001 (the limit of years): "
-                        "load refused"));
+  Loaded edge = load_text("aa\n9998\n0.1\n0.2\nbb\n-99999\n0.3\n", "3\n0\n");
+  EXPECT_EQ(edge.ldflag, 1) << "in range, but spanning more years than a set holds";
+  EXPECT_EQ(edge.row(3), (std::vector<int>{-99999, 9999, 109999}));
+  Loaded old = load_text("aa\n-20000\n0.1\n0.2\nbb\n-19999\n0.3\n0.4\n0.5\n", "3\n0\n");
+  EXPECT_EQ(old.ldflag, 0);
+  EXPECT_EQ(old.row(3), (std::vector<int>{-20000, -19997, 4}));
+  Loaded dec = load_text("AB01  -20000    10    20   999\n", "1\n");
+  EXPECT_EQ(dec.ldflag, 0);
+  EXPECT_EQ(dec.row(2), (std::vector<int>{-20000, -19999, 2}));
 }
 
 TEST(Loaddat, EmptyColumnFilesReadNoSeriesAndFail) {
