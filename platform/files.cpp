@@ -12,10 +12,11 @@
 #include "platform/console.h"
 
 namespace {
-// Files currently open, so that a stop can close them all.
+// Files currently open, so that a stop can close them all. Never destroyed:
+// files owned by static storage may be closed after it would have gone.
 std::vector<TextFile*>& open_files() {
-  static std::vector<TextFile*> v;
-  return v;
+  static auto* v = new std::vector<TextFile*>;
+  return *v;
 }
 void unregister(TextFile* f) {
   auto& v = open_files();
@@ -56,7 +57,10 @@ std::string close_quietly(TextFile& f) {
 // saved on the way out) leaves that stop to stand: it is the run's first
 // failure and has already been said.
 [[noreturn]] void stop_lost(const std::string& text) {
-  if (std::exception_ptr under_way = std::current_exception()) std::rethrow_exception(under_way);
+  if (std::exception_ptr under_way = std::current_exception()) {
+    file_close_all();  // what was opened on the way out is closed as by the stop
+    std::rethrow_exception(under_way);
+  }
   stop(text, 1);
 }
 

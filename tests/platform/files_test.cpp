@@ -233,11 +233,12 @@ TEST(Files, OutputLostAtTheStopIsNoNormalEnd) {
     EXPECT_FALSE(file_is_open(f));
   }
 
-  TextFile f;
+  TextFile f, g;
   try {
     stop(" End of console input", 1);
   } catch (const RunStop&) {
     try {
+      ASSERT_TRUE(file_open_write(g, s.path("also.txt")));
       ASSERT_TRUE(file_open_write(f, full));
       file_write_line(f, "saved on the way out");
       file_close(f);
@@ -248,4 +249,5 @@ TEST(Files, OutputLostAtTheStopIsNoNormalEnd) {
     }
   }
   EXPECT_FALSE(file_is_open(f));
+  EXPECT_FALSE(file_is_open(g)) << "what was opened on the way out is closed too";
 }
