@@ -132,6 +132,9 @@ struct EngineState {
   std::array<float, maxyrs> stbin{}, stbwk{};
   // Open units: per-series files (30 data, 31 curves, 32 indices), RBAR table, curve table.
   TextFile u30, u31, u32, u33, u70;
+  // Series already named as written in hundredths (element i-1 for series i):
+  // the line is shown once a run, not for every file and iteration.
+  std::array<bool, maxser> hundredths_named{};
 
   // Storage of the iterations and the final stage.
   SfState sf;

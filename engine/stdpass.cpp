@@ -1,6 +1,5 @@
 #include "engine/stdpass.h"
 
-#include <set>
 #include <string>
 
 #include "chronology/calind.h"
@@ -43,10 +42,10 @@ void write_series(KorvaneArgs& a, EngineState& es, int i, TextFile& f, float* va
   const int st = trrw(id, iyr, n, vals, nullptr, ncall, f, 0, "mw", title, tag, maxyrs,
                       a.sd.hdrtxt);
   if (st == trrw_unfit) mw_stop_unfit(id, iyr, {&f, &es.u30, &es.u31, &es.u32});
-  // Every iteration rewrites the signal-free files: the line is shown once
-  // per series in a run, not once per file and iteration.
-  static std::set<std::string> noted;
-  if (st == trrw_hundredths && noted.insert(id).second) mw_note_hundredths(id);
+  if (st == trrw_hundredths && !es.hundredths_named[i - 1]) {
+    es.hundredths_named[i - 1] = true;
+    mw_note_hundredths(id);
+  }
 }
 
 std::string engine_ask(std::string_view text) {

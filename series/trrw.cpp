@@ -51,6 +51,14 @@ int layout(int y) {
   return 1;
 }
 
+// Identifier columns the writer gives a line of year y: a year read by the
+// "-" of a wider layout (the writer's blank before "-1000") leaves a blank
+// of the year field among them.
+int id_width(bool ring, int y) {
+  static constexpr int w[2][3] = {{6, 5, 4}, {8, 7, 6}};
+  return w[ring ? 1 : 0][layout(y)];
+}
+
 constexpr const char* mw_fmt[3] = {"(a8,i4,10i6)", "(a7,i5,10i6)", "(a6,i6,10i6)"};
 constexpr const char* mw_tag_fmt[3] = {"(a8,i4,10i6,t75,a)", "(a7,i5,10i6,t75,a)",
                                        "(a6,i6,10i6,t75,a)"};
@@ -163,8 +171,9 @@ struct RunOn {
     idw0 = idw;
     expect = next;
   }
-  // A later data line, numbered line_no in the file. Identifiers are compared
-  // over the columns both lines give them (years below -999 take some).
+  // A later data line, numbered line_no in the file, with its identifier
+  // columns lid (idw of them). Identifiers are compared over the columns both
+  // lines give them (years below -999 take some).
   void check(long line_no, const std::string& id, const std::string& lid, int idw, int year) {
     const size_t w = static_cast<size_t>(std::min(idw, idw0));
     if ((lid.compare(0, w, id0, 0, w) != 0 || year != expect) && ++count <= shown)
@@ -248,9 +257,9 @@ int read_series(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int&
       id = fit(lid, 8);
       iyr = ly;
       k = decade_k1(ly);
-      run_on.first(lid, idw, ly + k);
+      run_on.first(lid, std::min(idw, id_width(ring, ly)), ly + k);
     } else {
-      run_on.check(f.line_no, id, lid, idw, ly);
+      run_on.check(f.line_no, id, lid, std::min(idw, id_width(ring, ly)), ly);
     }
     if (ring) {
       for (int j = 0; j < k; ++j) {
