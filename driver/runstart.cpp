@@ -125,7 +125,8 @@ bool load(SeriesData& sd, RunStart& rs) {
   if (!file_open_read(data, file_name(rs.datfil)))
     stop(" Cannot read the data file " + file_name(rs.datfil), 1);
   int ldflag = 0;
-  loaddat(maxyrs, maxser, sd.rwmat, sd.iyrtab, sd.serid.data(), data, sd.nser, sd.hdrtxt, ldflag);
+  loaddat(maxyrs, maxser, sd.rwmat, sd.iyrtab, sd.serid.data(), data, sd.nser, sd.hdrtxt, ldflag,
+          &rs.rpt);
   missing_test(sd);
   file_close(data);
   if (ldflag == 0) {
