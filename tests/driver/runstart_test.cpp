@@ -75,6 +75,25 @@ TEST(RunStart, ReportFileNames) {
   }
 }
 
+// A name of more than 50 characters is refused, even when its first 50
+// characters name a file that exists; the question is asked again.
+TEST(RunStart, NameLongerThanFiftyCharactersIsAskedAgain) {
+  const std::string fifty = "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij";
+  for (const std::string& typed : {fifty + "x.rwl", fifty + "x"}) {
+    SCOPED_TRACE(typed);
+    testkit::Scratch s;
+    s.copy_in(fixtures + "/fix.rwl", fifty);
+    s.copy_in(fixtures + "/fix.rwl", typed);
+    auto r = testkit::run_tarvenhold(s.dir, typed + "\n\n/\n");
+    EXPECT_EQ(r.status, 0);
+    auto out = r.out_lines();
+    EXPECT_TRUE(has(out, " File name of " + std::to_string(typed.size()) +
+                             " characters refused: at most 50 are allowed"));
+    EXPECT_EQ(count(out, ask_name), 2u);
+    EXPECT_FALSE(s.exists(fifty + suffix));
+  }
+}
+
 // A load that reads nothing (Q at the input-format menu) fails: the retry
 // question; T asks a new name and creates that file's report; the first
 // report keeps its lines. Anything else ends the run.
