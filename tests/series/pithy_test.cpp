@@ -256,6 +256,25 @@ TEST(Pithy, UnparsableFormatAsksAgain) {
   EXPECT_EQ(r.off(3), 123);
 }
 
+// A name longer than the 50 characters kept is refused even when its first
+// 50 characters name a file, and asked again; a format longer than the 40
+// characters kept is a read error, not read cut.
+TEST(Pithy, NamesAndFormatsTooLongAreRefused) {
+  Files f;
+  const std::string fifty(50, 'p');
+  f.write(fifty, "  12\n  34\n  56\n");
+  // 41 characters that would parse as (4x,i3) when cut to 40.
+  const std::string fmt = "(4x,i3)" + std::string(33, ' ') + "x";
+  auto r = run("T\n" + fifty + "q\n\n" + f("pith_fmt.txt") + "\n2\n0\n" + fmt +
+               "\ny\n2\n0\n(4x,i3)\n");
+  ASSERT_EQ(r.status, -1) << r.out;
+  EXPECT_TRUE(has(r.out, "          File > " + std::string(25, 'p') +
+                             " < refused: 51 characters, at most 50 are allowed\n"));
+  EXPECT_TRUE(has(r.out, " cannot be used: 41 characters, at most 40 are allowed\n"));
+  EXPECT_TRUE(has(r.out, "There was an error reading the pith offset"));
+  EXPECT_EQ(r.off(3), 123);
+}
+
 // Offsets below 0, or that put a series' last ring beyond maxyrs in
 // biological age, are refused with one line naming the record; the offset
 // question is asked again, and the refused attempt leaves nothing behind.
