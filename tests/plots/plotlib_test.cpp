@@ -74,7 +74,12 @@ struct ScreenIntoFile final : PlotLib {
   std::string file;
   bool has_device(std::string_view d) override { return pl.has_device(d); }
   bool is_file_device(std::string_view d) override { return pl.is_file_device(d); }
-  bool has_display() override { return true; }
+  PlotShown show(std::string_view, const std::function<void()>& drawing,
+                 const std::function<void()>& up) override {
+    drawing();
+    up();
+    return PlotShown::dismissed;
+  }
   void sdev(std::string_view) override {
     pl.sdev("psc");
     pl.sfnam(file);
@@ -99,7 +104,7 @@ struct ScreenIntoFile final : PlotLib {
   void font(int f) override { pl.font(f); }
   void line(int n, const float* x, const float* y) override { pl.line(n, x, y); }
   void poin(int n, const float* x, const float* y, int c) override { pl.poin(n, x, y, c); }
-  void end() override { pl.end(); }
+  std::string end() override { return pl.end(); }
 };
 
 TEST_F(RealPlotTest, Plot1) {

@@ -35,7 +35,7 @@ TEST_F(MenuTest, AnswersDrawSaveAndReturnAsTyped) {
     SCOPED_TRACE(c.why);
     rec.calls.clear();
     answers(c.typed);
-    EXPECT_EQ(plot_cycle("g.ps", false, draw_one), c.returned);
+    EXPECT_EQ(plot_cycle("g.ps", "G", false, draw_one), c.returned);
     EXPECT_EQ(devices(), c.devices);
     EXPECT_EQ(rec.count("init"), int(c.devices.size()));
     EXPECT_EQ(rec.count("end"), int(c.devices.size()));
@@ -49,14 +49,14 @@ TEST_F(MenuTest, AnswersDrawSaveAndReturnAsTyped) {
 
 TEST_F(MenuTest, NoMorePlotsAnswerEndsTheMenuOfThePerSeriesView) {
   answers("N\n");
-  EXPECT_EQ(plot_cycle("fig1", true, draw_one), 'N');
+  EXPECT_EQ(plot_cycle("fig1", "G", true, draw_one), 'N');
   EXPECT_NE(console().find(" | [s]ave  [c]ontinue  [r]eplot  [n]o more plots |\n"),
             std::string::npos);
 }
 
 TEST_F(MenuTest, MenuLinesAndPrompt) {
   answers("\n");
-  plot_cycle("g.ps", false, draw_one);
+  plot_cycle("g.ps", "G", false, draw_one);
   EXPECT_EQ(console(),
             "\n"
             " |************* plot options menu ***************|\n"
@@ -71,7 +71,7 @@ TEST_F(MenuTest, MenuLinesAndPrompt) {
 // gives them again before its init.
 TEST_F(MenuTest, DeviceFileAndColoursBeforeEveryInit) {
   answers("s\nr\n\n");
-  plot_cycle("g.ps", false, draw_one);
+  plot_cycle("g.ps", "G", false, draw_one);
   EXPECT_EQ(rec.names(),
             "sdev scol0 scol0 scolbg init col0 end "
             "sdev sfnam scol0 scol0 scolbg init col0 end "
@@ -88,9 +88,9 @@ TEST_F(MenuTest, DeviceFileAndColoursBeforeEveryInit) {
 // follows as usual and a save still works.
 TEST_F(MenuTest, NoDisplaySkipsTheScreenDrawingButNotTheMenu) {
   plot_set_screen_device("xcairo");
-  rec.display = false;
+  rec.shows = {PlotShown::no_display};
   answers("s\nr\n\n");
-  plot_cycle("g.ps", false, draw_one);
+  plot_cycle("g.ps", "G", false, draw_one);
   EXPECT_EQ(devices(), (std::vector<std::string>{"psc"}));
   const std::string line = " Graph not shown: the screen device xcairo cannot open\n";
   std::string con = console();
@@ -106,7 +106,7 @@ TEST_F(MenuTest, UnknownOrFileScreenDeviceIsNeverGivenToTheLibrary) {
     rec.calls.clear();
     plot_set_screen_device(dev);
     answers("\n");
-    plot_cycle("g.ps", false, draw_one);
+    plot_cycle("g.ps", "G", false, draw_one);
     EXPECT_EQ(rec.count("sdev"), 0) << dev;
     EXPECT_EQ(rec.count("init"), 0) << dev;
   }
@@ -116,7 +116,7 @@ TEST_F(MenuTest, UnknownOrFileScreenDeviceIsNeverGivenToTheLibrary) {
 // library: one line, nothing drawn, the menu again.
 TEST_F(MenuTest, SaveThatCannotCreateItsFileShowsTheMenuAgain) {
   answers("s\n\n");
-  EXPECT_EQ(plot_cycle("no/such/folder/g.ps", false, draw_one), ' ');
+  EXPECT_EQ(plot_cycle("no/such/folder/g.ps", "G", false, draw_one), ' ');
   EXPECT_EQ(devices(), (std::vector<std::string>{"null"}));
   std::string con = console();
   EXPECT_NE(con.find(" Graph not saved: cannot create the file no/such/folder/g.ps\n"),
