@@ -129,7 +129,7 @@ void flush_records(KorvaneArgs& a, EngineState& es) {
   open_sf_files(a, es);
   for (size_t k = 0; k < held.series.size(); ++k)
     for (int u = 0; u < 3; ++u)
-      write_series(a, held.series[k], *sf_unit(es, u), held.vals[u].data() + held.at[k], tags[u]);
+      write_series(a, es, held.series[k], *sf_unit(es, u), held.vals[u].data() + held.at[k], tags[u]);
   close_sf_files(es);
 }
 

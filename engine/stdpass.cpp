@@ -32,14 +32,20 @@ void open_series_files(KorvaneArgs& a, EngineState& es, std::string_view stage, 
   }
 }
 
-void write_series(KorvaneArgs& a, int i, TextFile& f, float* vals, std::string_view tag) {
+void write_series(KorvaneArgs& a, EngineState& es, int i, TextFile& f, float* vals,
+                  std::string_view tag) {
   std::string id = a.sd.serid[i - 1];
   int iyr = a.sd.iyrtab(i, 1);
   int n = a.sd.iyrtab(i, 2) - iyr + 1;
   int ncall = 0;
   std::string title(100, ' ');
-  trrw(id, iyr, n, vals, nullptr, ncall, f, 0, "mw", title, tag, maxyrs,
-       a.sd.hdrtxt);
+  const int st = trrw(id, iyr, n, vals, nullptr, ncall, f, 0, "mw", title, tag, maxyrs,
+                      a.sd.hdrtxt);
+  if (st == trrw_unfit) mw_stop_unfit(id, iyr, {&f, &es.u30, &es.u31, &es.u32});
+  if (st == trrw_hundredths && !es.hundredths_named[i - 1]) {
+    es.hundredths_named[i - 1] = true;
+    mw_note_hundredths(id);
+  }
 }
 
 std::string engine_ask(std::string_view text) {
@@ -172,9 +178,9 @@ void std_detrend(KorvaneArgs& a, EngineState& es) {
       sd.idxmat(j, i) = es.idxser[j - 1];
     }
     if (files) {
-      if (file_is_open(es.u30)) write_series(a, i, es.u30, es.rawser.data(), "stdraw");
-      if (file_is_open(es.u31)) write_series(a, i, es.u31, es.crvser.data(), "stdcrv");
-      if (iopt != 0 && file_is_open(es.u32)) write_series(a, i, es.u32, es.idxser.data(), "stdind");
+      if (file_is_open(es.u30)) write_series(a, es, i, es.u30, es.rawser.data(), "stdraw");
+      if (file_is_open(es.u31)) write_series(a, es, i, es.u31, es.crvser.data(), "stdcrv");
+      if (iopt != 0 && file_is_open(es.u32)) write_series(a, es, i, es.u32, es.idxser.data(), "stdind");
       float mean_unused = 0;
       mnsd(es.idxser.data(), n, mean_unused, es.sdstd[i - 1]);
     }

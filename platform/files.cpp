@@ -23,9 +23,60 @@ bool open_mode(TextFile& f, std::string_view name, const char* mode, bool writin
   f.writing = writing;
   f.at_end = false;
   f.prev_pos = -1;
+  f.line_no = 0;
   if (!f.fp) return false;
   open_files().push_back(&f);
   return true;
+}
+
+// Line ends, read side. Files from the tree-ring archive end their lines
+// with LF, CR LF, CR CR LF (a CR LF file passed through another CR LF
+// conversion) or a lone CR (old Mac files), sometimes mixed in one file; a
+// CR left in a line would shift or hide its fixed columns.
+
+// Past the line end that began with the CR just read: a run of CRs and the
+// LF after it, or this CR alone when no LF follows the run.
+void pass_cr_end(std::FILE* fp) {
+  int c = getc_unlocked(fp);
+  if (c == '\n') return;
+  if (c != '\r') {
+    if (c != EOF) std::ungetc(c, fp);
+    return;
+  }
+  const long after_first = std::ftell(fp) - 1;  // rare: two CRs in a row
+  while (c == '\r') c = getc_unlocked(fp);
+  if (c != '\n') std::fseek(fp, after_first, SEEK_SET);
+}
+
+// Start of the line whose line end lies just before pos (a line start).
+long start_of_line_before(std::FILE* fp, long pos) {
+  char buf[512];
+  long from = pos, have = 0;  // buf holds the bytes [from, from + have)
+  auto at = [&](long p) -> int {
+    if (p < from || p >= from + have) {
+      from = std::max(0L, p - static_cast<long>(sizeof buf) + 1);
+      have = p - from + 1;
+      std::fseek(fp, from, SEEK_SET);
+      if (std::fread(buf, 1, static_cast<size_t>(have), fp) != static_cast<size_t>(have)) {
+        have = 0;
+        return -1;
+      }
+    }
+    return static_cast<unsigned char>(buf[p - from]);
+  };
+  long p = pos - 1;
+  if (at(p) == '\n') {  // LF, CR LF or CRs and LF: one line end
+    --p;
+    while (p >= 0 && at(p) == '\r') --p;
+  } else if (at(p) == '\r') {  // a lone CR
+    --p;
+  }
+  while (p >= 0) {
+    const int b = at(p);
+    if (b == '\n' || b == '\r' || b < 0) break;
+    --p;
+  }
+  return p + 1;
 }
 }  // namespace
 
@@ -64,16 +115,17 @@ int file_read_line(TextFile& f, std::string& line) {
     f.at_end = true;
     return -1;
   }
-  while (c != EOF && c != '\n') {
+  while (c != EOF && c != '\n' && c != '\r') {
     line.push_back(static_cast<char>(c));
     c = getc_unlocked(f.fp);
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (c == '\r') pass_cr_end(f.fp);
   // Files saved by some editors begin with a UTF-8 byte-order mark; it is
   // not part of the first record's columns.
   if (pos == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
   f.prev_pos = pos;
   f.at_end = false;
+  ++f.line_no;
   return 0;
 }
 
@@ -88,30 +140,15 @@ void file_backspace(TextFile& f) {
   if (f.prev_pos >= 0) {  // the usual case: back over the line just read
     std::fseek(f.fp, f.prev_pos, SEEK_SET);
     f.prev_pos = -1;
+    --f.line_no;
     return;
   }
-  // A second step back: find the start of the line before the position by
-  // scanning backwards (past the line end of the previous line first).
-  long pos = std::ftell(f.fp);
+  // A second step back: from the start of the line stepped over, back to the
+  // start of the line before it.
+  const long pos = std::ftell(f.fp);
   if (pos <= 0) return;
-  long p = pos - 1;  // the '\n' that ends the previous line (or its last byte)
-  char buf[512];
-  long start = 0;
-  bool found = false;
-  while (p > 0 && !found) {
-    long from = p - static_cast<long>(sizeof buf) < 0 ? 0 : p - static_cast<long>(sizeof buf);
-    long n = p - from;
-    std::fseek(f.fp, from, SEEK_SET);
-    if (std::fread(buf, 1, static_cast<size_t>(n), f.fp) != static_cast<size_t>(n)) break;
-    for (long q = n - 1; q >= 0; --q)
-      if (buf[q] == '\n') {
-        start = from + q + 1;
-        found = true;
-        break;
-      }
-    p = from;
-  }
-  std::fseek(f.fp, start, SEEK_SET);
+  std::fseek(f.fp, start_of_line_before(f.fp, pos), SEEK_SET);
+  --f.line_no;
 }
 
 void file_rewind(TextFile& f) {
@@ -119,6 +156,7 @@ void file_rewind(TextFile& f) {
   std::rewind(f.fp);
   f.at_end = false;
   f.prev_pos = -1;
+  f.line_no = 0;
 }
 
 void file_close(TextFile& f) {

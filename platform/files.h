@@ -13,6 +13,7 @@ struct TextFile final : RecordSource {
   bool writing = false;
   bool at_end = false;    // last read met the end of the file
   long prev_pos = -1;     // start of the line last read, for file_backspace
+  long line_no = 0;       // number of the line last read (1 = first line of the file)
   bool next(std::string& rec) override;  // RecordSource: file_read_line == 0
   TextFile() = default;
   TextFile(const TextFile&) = delete;  // one owner of the open file
@@ -29,13 +30,15 @@ bool file_open_append(TextFile& f, std::string_view name);
 bool file_is_open(const TextFile& f);
 bool file_exists(std::string_view name);
 bool file_delete(std::string_view name);
-// Read one line (one trailing CR dropped: real files have CR LF ends).
+// Read one line. A line ends at LF, at CR LF, at a run of CRs followed by LF,
+// and at a CR not followed by LF (old Mac files), so no line holds a CR.
 // Returns 0, or -1 at the end of the file.
 int file_read_line(TextFile& f, std::string& line);
 // Write text followed by a line end.
 void file_write_line(TextFile& f, std::string_view text);
-// Step back over the line last read (again: over the line before it). After an
-// end of file the file stays at its end, so the next read gives the end again.
+// Step back over the line last read (again: over the line before it), with
+// the line ends file_read_line knows. After an end of file the file stays at
+// its end, so the next read gives the end again.
 void file_backspace(TextFile& f);
 void file_rewind(TextFile& f);
 void file_close(TextFile& f);

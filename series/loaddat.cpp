@@ -49,7 +49,7 @@ void fatal_read_error() {
 // Returns the load status; nser counts the series copied whole.
 int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
                  std::string* serid, TextFile& datfile, int& nser,
-                 std::array<std::string, 3>& hdrtxt) {
+                 std::array<std::string, 3>& hdrtxt, TextFile* report) {
   static std::array<float, ::maxyrs> vals;
   static std::array<int, ::maxyrs> nsamp;
   const int cap = std::min(maxyrs, ::maxyrs);
@@ -58,7 +58,7 @@ int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix
   nser = 0;
   for (;;) {
     const int st = trrw(id, iyr, n, vals.data(), nsamp.data(), ncall, datfile, 0,
-                        ring ? "mr" : "ir", title, "", cap, hdrtxt);
+                        ring ? "mr" : "ir", title, "", cap, hdrtxt, report);
     if (ring) put_placeholders(hdrtxt);
     if (ncall == -999) {
       if (st == trrw_cut_off)
@@ -111,7 +111,7 @@ void show_menu() {
 
 void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
              std::string* serid, TextFile& datfile, int& nser,
-             std::array<std::string, 3>& hdrtxt, int& ldflag) {
+             std::array<std::string, 3>& hdrtxt, int& ldflag, TextFile* report) {
   ldflag = 0;
   int choice = 0;
   for (;;) {
@@ -145,7 +145,7 @@ void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
 
   if (choice <= 2) {
     ldflag = read_decadal(choice == 1, maxyrs, maxser, rwmat, iyrtab, serid, datfile, nser,
-                          hdrtxt);
+                          hdrtxt, report);
     if (ldflag != 0) return;
   } else {
     for (auto& h : hdrtxt) h.assign(100, ' ');

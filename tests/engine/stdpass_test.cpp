@@ -96,6 +96,45 @@ TEST_F(StdPass, HorizontalLinesFloorsRecordsAndFiles) {
   EXPECT_EQ(idx[6].substr(74), "stdind");
 }
 
+// Rings of 1000 mm or more do not fit the per-series files in thousandths:
+// such a series is written in hundredths with the 999 end marker, named once
+// on the console; a value that fits neither stops the run and leaves none of
+// the stage's files, complete or cut.
+TEST_F(StdPass, SeriesTooLargeForThousandthsAndValuesThatFitNeither) {
+  load({1901, 1901}, {1930, 1930}, [](int k, int j) {
+    return k == 1 ? 1.0f : (j % 2 == 1 ? 1500.0f : 1700.0f);
+  });
+  io.iopt = 6;
+  auto a = start();
+  std_open_files(a, *es);
+  std_detrend(a, *es);
+  const auto data = scratch.lines("site_STD_RAW_Data.txt");
+  EXPECT_EQ(data[1], "S1      1901  1000  1000  1000  1000  1000  1000  1000  1000  1000");
+  EXPECT_EQ(data[5], "S2      1901150000170000150000170000150000170000150000170000150000");
+  EXPECT_EQ(data[8], "S2      1930170000   999");
+  EXPECT_EQ(scratch.lines("site_STD_RAW_Curves.txt")[5].substr(0, 24), "S2      1901160000160000")
+      << "the line through the mean, 1600";
+  EXPECT_EQ(scratch.lines("site_STD_RAW_Ratios.txt")[8], "S2      1930  1063 -9999")
+      << "the indices (1700 / 1600) fit thousandths";
+  const std::string note =
+      " Series S2 does not fit thousandths: written in hundredths with the 999 end marker";
+  EXPECT_EQ(console(), note + "\n") << "once, for the data and the curves";
+
+  sd->rwmat(4, 2) = 20000.0f;
+  auto b = start();
+  std_open_files(b, *es);
+  try {
+    std_detrend(b, *es);
+    ADD_FAILURE() << "no stop";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.text, " Series S2, year 1904: a value fits neither thousandths nor hundredths; "
+                         "site_STD_RAW_Data.txt not written");
+  }
+  for (const char* f : {"site_STD_RAW_Data.txt", "site_STD_RAW_Curves.txt", "site_STD_RAW_Ratios.txt"})
+    EXPECT_FALSE(scratch.exists(f)) << f;
+}
+
 TEST_F(StdPass, OptionZeroKeepsMeasurementsAsIndices) {
   load({1901}, {1930}, [](int, int j) { return 1.0f + 0.1f * j; });
   io.iopt = 0;

@@ -2,24 +2,60 @@
 // formatted write of records to a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "tests/testkit/testkit.h"
 
-TEST(Files, LinesDropOneTrailingCR) {
-  testkit::Scratch s;
-  s.write("a.txt", "one\r\ntwo\r\r\nthree\nlast");
-  TextFile f;
-  ASSERT_TRUE(file_open_read(f, s.path("a.txt")));
-  std::string line;
-  const char* want[] = {"one", "two\r", "three", "last"};  // only one CR is dropped
-  for (const char* w : want) {
-    ASSERT_EQ(file_read_line(f, line), 0);
-    EXPECT_EQ(line, w);
+// Every line-end convention of the archive's files, and mixes of them: a line
+// ends at LF, CR LF, a run of CRs and LF, or a CR not followed by LF, and no
+// line read holds a CR. Stepping back once or twice and rewinding land on the
+// same lines whatever the convention, and the line number follows.
+TEST(Files, EveryLineEndConventionReadsTheSameLines) {
+  const std::vector<std::string> lines = {"first", "", "  third line", "x"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> ends;  // after line 1, 2, 3 and (may be empty) 4
+  } cases[] = {
+      {"LF", {"\n", "\n", "\n", "\n"}},
+      {"CR LF", {"\r\n", "\r\n", "\r\n", "\r\n"}},
+      {"CR CR LF", {"\r\r\n", "\r\r\n", "\r\r\n", "\r\r\n"}},
+      {"CR", {"\r", "\r", "\r", "\r"}},
+      {"CR, none after the last line", {"\r", "\r", "\r", ""}},
+      {"mixed, three CRs and LF", {"\r\n", "\r", "\r\r\r\n", "\n"}},
+      {"mixed, an empty line ended by a lone CR", {"\n", "\r", "\r\n", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += lines[i] + c.ends[i];
+    testkit::Scratch s;
+    s.write("a.txt", text);
+    TextFile f;
+    ASSERT_TRUE(file_open_read(f, s.path("a.txt")));
+    std::string line;
+    std::vector<std::string> got;
+    while (file_read_line(f, line) == 0) got.push_back(line);
+    EXPECT_EQ(got, lines);
+    EXPECT_EQ(f.line_no, 4);
+    // After k lines: one step back reads line k again, two steps line k-1.
+    for (int k = 1; k <= 4; ++k) {
+      file_rewind(f);
+      EXPECT_EQ(f.line_no, 0);
+      for (int i = 0; i < k; ++i) ASSERT_EQ(file_read_line(f, line), 0);
+      file_backspace(f);
+      EXPECT_EQ(f.line_no, k - 1);
+      ASSERT_EQ(file_read_line(f, line), 0);
+      EXPECT_EQ(line, lines[k - 1]) << "one step back after line " << k;
+      file_backspace(f);
+      file_backspace(f);
+      EXPECT_EQ(f.line_no, std::max(k - 2, 0));
+      ASSERT_EQ(file_read_line(f, line), 0);
+      EXPECT_EQ(line, lines[std::max(k - 2, 0)]) << "two steps back after line " << k;
+    }
   }
-  EXPECT_EQ(file_read_line(f, line), -1) << "end of file";
-  EXPECT_EQ(line, "");
 }
 
 // A UTF-8 byte-order mark before the first record is not part of its

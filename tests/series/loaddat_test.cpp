@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "common/constants.h"
@@ -426,6 +428,108 @@ TEST(Loaddat, MultipleColumnsNumericSentinelAndBadCells) {
   Loaded year = load_text("year a b\nabc 1.0 2.82\n", "4\n0\n3\n-9.9\n\n");
   EXPECT_EQ(year.ldflag, 1);
   EXPECT_TRUE(year.says("Error reading time steps"));
+}
+
+// What a load leaves, for comparing two loads.
+struct Snapshot {
+  int ldflag, nser;
+  std::vector<std::vector<int>> rows;
+  std::vector<std::string> ids;
+  std::vector<float> values;
+  bool operator==(const Snapshot&) const = default;
+};
+Snapshot snapshot(const Loaded& r) {
+  Snapshot s{r.ldflag, r.nser(), {}, {}, {}};
+  for (int i = 1; i <= r.nser() + 1; ++i) s.rows.push_back(r.row(i));
+  for (int i = 1; i <= r.nser(); ++i) {
+    s.ids.push_back(r.sd.serid[i - 1]);
+    for (int k = 1; k <= r.yr(i, 3); ++k) s.values.push_back(r.v(k, i));
+  }
+  return s;
+}
+
+// Each layout's reader, "#" block and step back included, reads the same
+// series from a file whatever its line ends: CR (old Mac), CR CR LF, CR LF,
+// and a CR LF first line before CR lines.
+TEST(Loaddat, EveryLayoutReadsTheSameWhateverTheLineEnds) {
+  struct Layout {
+    const char* name;
+    std::string text;  // LF line ends
+    const char* answers;
+  } layouts[] = {
+      {"ring widths with header lines and a # block",
+       "Site header\nAB01    1961   101   102   103   104   105   106   107   108   109\n"
+       "AB01    1970   110   999\n" +
+           pad("BLOCK001", 79) + "#\nn        3      1950  (3f6.2)\n  1.23  4.56  7.89\n"
+           "AB02    1905   123    50 -9999\n",
+       "1\n"},
+      {"single column", "abscdef\n1771\n0.1\n0.2\n0.3\n\nbbscdef\n1772\n0.2\n0.4\n", "3\n0\n"},
+      {"multiple columns", "year a b\n1941 -9.9 2.82\n\n1942 1.5 3.0\n1943 2.5 -9.9\n",
+       "4\n0\n3\n-9.9\n"},
+  };
+  auto convert = [](const std::string& text, const std::string& first, const std::string& rest) {
+    std::string out;
+    bool done_first = false;
+    for (char c : text) {
+      if (c != '\n') {
+        out.push_back(c);
+        continue;
+      }
+      out += done_first ? rest : first;
+      done_first = true;
+    }
+    return out;
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    const Snapshot want = snapshot(load_text(l.text, l.answers));
+    ASSERT_EQ(want.ldflag, 0);
+    ASSERT_GE(want.nser, 2);
+    for (const auto& [first, rest] : std::vector<std::pair<std::string, std::string>>{
+             {"\r", "\r"}, {"\r\r\n", "\r\r\n"}, {"\r\n", "\r\n"}, {"\r\n", "\r"}}) {
+      EXPECT_EQ(snapshot(load_text(convert(l.text, first, rest), l.answers)), want)
+          << "line ends " << testing::PrintToString(first) << " then "
+          << testing::PrintToString(rest);
+    }
+  }
+}
+
+// A title line whose items are not the typed column count makes the title
+// record take data items or leave some of its own: one line says both
+// numbers, and the load goes on.
+TEST(Loaddat, MultipleColumnsTitleWithAnotherItemCountIsNamed) {
+  const std::string data = "1941 1.0 2.0\n1942 1.5 3.0\n";
+  struct Case {
+    std::string title;
+    const char* warning;  // nullptr: none
+  } cases[] = {
+      {"year a b\n", nullptr},
+      {"\n\nyear a b\n", nullptr},  // blank lines before it are passed over
+      {"year a b c\n", " WARNING: the title line has 4 items, the number of columns typed is 3"},
+      {"year a\n", " WARNING: the title line has 2 items, the number of columns typed is 3"},
+  };
+  for (const Case& c : cases) {
+    Loaded r = load_text(c.title + data, "4\n0\n3\n*\n\n");
+    const auto warn = std::find_if(r.console.begin(), r.console.end(), [](const std::string& l) {
+      return l.find("WARNING: the title line") != std::string::npos;
+    });
+    if (!c.warning) {
+      EXPECT_EQ(warn, r.console.end()) << c.title;
+      EXPECT_EQ(r.ldflag, 0) << c.title;
+      EXPECT_EQ(r.row(2), (std::vector<int>{1941, 1942, 2})) << c.title;
+      continue;
+    }
+    ASSERT_NE(warn, r.console.end()) << c.title;
+    EXPECT_TRUE(warn->size() >= std::strlen(c.warning) &&
+                warn->compare(warn->size() - std::strlen(c.warning), std::string::npos,
+                              c.warning) == 0)
+        << *warn;
+    EXPECT_EQ(std::count_if(r.console.begin(), r.console.end(),
+                            [](const std::string& l) { return l.find("WARNING") != std::string::npos; }),
+              1)
+        << c.title;
+    EXPECT_NE(warn + 1, r.console.end()) << "the load goes on";
+  }
 }
 
 }  // namespace

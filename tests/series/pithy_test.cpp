@@ -114,6 +114,21 @@ TEST(Pithy, MethodOneSkipsHeadersAndReadsColumnsOneToFour) {
   }
 }
 
+// An offset file with old Mac line ends (CR alone) reads the same offsets.
+TEST(Pithy, OffsetFileWithCrLineEnds) {
+  Files f;
+  std::string text = testkit::slurp(fixtures + "pith_i4.txt");
+  std::string cr;
+  for (char c : text)
+    if (c != '\n') cr.push_back(c);  // CR LF becomes CR
+  f.write("pith_cr.txt", cr);
+  auto r = run("T\npith_cr.txt\n1\n2\n");
+  EXPECT_EQ(r.usepith, 1);
+  EXPECT_EQ((std::vector<int>{r.off(1), r.off(2), r.off(3), r.off(4), r.off(5)}),
+            (std::vector<int>{12, 5, 30, 0, 0}));
+  EXPECT_TRUE(has(r.out, "\n  2Title Line: estimated by ring curvature"));
+}
+
 // Method 2: the typed format is used for every record.
 TEST(Pithy, MethodTwoReadsWithTheTypedFormat) {
   Files f;
