@@ -3,8 +3,13 @@
 
 #include <fcntl.h>
 #include <plplot.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <algorithm>
 #include <array>
@@ -77,7 +82,8 @@ void mark_landscape(std::string& ps) {
   if (eol != std::string::npos) ps.insert(eol + 1, "%%Orientation: Landscape\n");
 }
 
-// Write data into the file fnam: the reason when it cannot be done.
+// Write data into the file fnam: the reason when it cannot be done. A file
+// cut short is removed, so that no broken PostScript is left under the name.
 std::string write_file(const std::string& fnam, const std::string& data) {
   int fd = open(fnam.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return "cannot create the file " + fnam;
@@ -93,8 +99,11 @@ std::string write_file(const std::string& fnam, const std::string& data) {
     done += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0 && !err) err = errno;
-  if (err) return "cannot write the file " + fnam + ": " + std::strerror(err);
-  return "";
+  if (!err) return "";
+  // Only a plain file of that name: a link (say to /dev/full) stays.
+  struct stat st;
+  if (lstat(fnam.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(fnam.c_str());
+  return "cannot write the file " + fnam + ": " + std::strerror(err);
 }
 
 struct Plplot final : PlotLib {
@@ -213,6 +222,11 @@ struct Plplot final : PlotLib {
 // (a window killed, a display gone, the library's own exit) ends the child
 // only. The child says 'u' on the pipe once its window is up, then waits in
 // the library for the dismissal; its exit status tells how it ended.
+// Any exit of the drawing child, by a library calling exit as well: no exit
+// handler or static destructor of the program may run there (they would
+// close the main process's files and stop its threads twice).
+[[noreturn]] void child_exit() { _exit(plotwin_failed); }
+
 PlotShown Plplot::show(std::string_view title, const std::function<void()>& drawing,
                        const std::function<void()>& up) {
   std::cout.flush();
@@ -220,6 +234,7 @@ PlotShown Plplot::show(std::string_view title, const std::function<void()>& draw
   std::fflush(nullptr);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return PlotShown::failed;
+  const pid_t parent = getpid();
   pid_t pid = fork();
   if (pid < 0) {
     ::close(fds[0]);
@@ -228,6 +243,13 @@ PlotShown Plplot::show(std::string_view title, const std::function<void()>& draw
   }
   if (pid == 0) {
     in_child = true;
+    std::atexit(child_exit);  // registered last, so it runs first
+    // The window goes with the run: a main process killed takes it along.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(plotwin_failed);
+    // A display gone while the library writes to it is an I/O error of the
+    // connection (plotwin_lost), not a death by signal.
+    std::signal(SIGPIPE, SIG_IGN);
     ::close(fds[0]);
     up_fd = fds[1];
     // The child never reads the console: the answers are the main run's.
@@ -238,7 +260,12 @@ PlotShown Plplot::show(std::string_view title, const std::function<void()>& draw
     window_title = title.empty() ? "Tarvenhold" : std::string(title);
     plsetopt("plwindow", window_tag.c_str());
     plsetopt("geometry", plotwin_geometry().c_str());
-    drawing();  // its end says 'u' and adopts the window
+    // Nothing of the drawing may unwind into the main program's code here.
+    try {
+      drawing();  // its end says 'u' and adopts the window
+    } catch (...) {
+      _exit(plotwin_failed);
+    }
     _exit(plotwin_dismissed);
   }
   ::close(fds[1]);

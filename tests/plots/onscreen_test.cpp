@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,7 +70,7 @@ struct Seen {
 };
 
 // How the test ends each graph, in order; graphs past the plan get Return.
-enum class Act { enter, right_click, close, destroy, kill, lose_display };
+enum class Act { enter, right_click, close, destroy, kill, lose_display, kill_run };
 
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
@@ -77,6 +78,7 @@ struct OnScreen : ::testing::TestWithParam<const char*> {
   testkit::Scratch s;
   std::vector<Seen> seen;
   int status = -1;
+  pid_t prog = -1;  // the program's main process
 
   // The mapped top-level window the program has named (the library's own
   // name is replaced at once), or 0.
@@ -128,7 +130,7 @@ struct OnScreen : ::testing::TestWithParam<const char*> {
     (void)!std::system((cmd + " >/dev/null 2>&1").c_str());
   }
 
-  static void do_act(Display*& d, Window w, Act act, Xvfb& xvfb) {
+  void do_act(Display*& d, Window w, Act act, Xvfb& xvfb) {
     switch (act) {
       case Act::enter: xdotool("key --window %w Return", w); break;
       case Act::right_click: xdotool("mousemove --window %w 300 300 click 3", w); break;
@@ -140,6 +142,7 @@ struct OnScreen : ::testing::TestWithParam<const char*> {
         d = nullptr;
         xvfb.kill();
         break;
+      case Act::kill_run: ::kill(prog, SIGKILL); break;
     }
   }
 
@@ -151,13 +154,14 @@ struct OnScreen : ::testing::TestWithParam<const char*> {
 
   // A whole run of ca533.rwl (the series after 1500, RETURN at every later
   // question and menu) on the screen of xvfb, each graph ended as plan says.
-  void run(Xvfb& xvfb, const std::vector<Act>& plan) {
-    ASSERT_FALSE(xvfb.display.empty()) << "Xvfb did not start";
+  // Start that run in the background with DISPLAY as given (nullptr: none).
+  void start(const char* display) {
     s.copy_in(std::string(TV_DATA) + "/ca533.rwl", "ca533.rwl");
     s.write("in.txt", "ca533.rwl\n1\nr\n4\n1500\n" + std::string(400, '\n'));
-    setenv("DISPLAY", xvfb.display.c_str(), 1);
-    pid_t pid = fork();
-    if (pid == 0) {
+    if (display) setenv("DISPLAY", display, 1);
+    else unsetenv("DISPLAY");
+    prog = fork();
+    if (prog == 0) {
       if (chdir(s.dir.c_str()) != 0) _exit(126);
       dup2(open("in.txt", O_RDONLY), 0);
       dup2(open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
@@ -166,6 +170,12 @@ struct OnScreen : ::testing::TestWithParam<const char*> {
             static_cast<char*>(nullptr));
       _exit(127);
     }
+  }
+
+  void run(Xvfb& xvfb, const std::vector<Act>& plan) {
+    ASSERT_FALSE(xvfb.display.empty()) << "Xvfb did not start";
+    start(xvfb.display.c_str());
+    const pid_t pid = prog;
     XSetErrorHandler(ignore_error);
     Display* d = XOpenDisplay(xvfb.display.c_str());
     ASSERT_NE(d, nullptr);
@@ -260,6 +270,42 @@ TEST_P(OnScreen, ADisplayLostMidRunEndsTheRunNormally) {
   EXPECT_EQ(lost, 1);
   EXPECT_GT(not_shown, 3);
   EXPECT_EQ(how_to_lines(), 3);
+}
+
+// No display at all (DISPLAY unset, or naming a server that is not there):
+// each graph says it is not shown, the menus follow, the run ends normally.
+TEST_P(OnScreen, NoDisplayRunsWithoutWindows) {
+  for (const char* display : {static_cast<const char*>(nullptr), "/nonexistent/x11-socket:0"}) {
+    SCOPED_TRACE(display ? display : "DISPLAY unset");
+    for (const auto& e : std::filesystem::directory_iterator(s.dir)) std::filesystem::remove_all(e);
+    start(display);
+    int st = 0;
+    waitpid(prog, &st, 0);
+    status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    expect_complete_run();
+    const std::string out = s.read("out.txt");
+    EXPECT_EQ(out.find(how_to), std::string::npos);
+    EXPECT_NE(out.find(std::string(" Graph not shown: the screen device ") + GetParam() +
+                       " cannot open\n"),
+              std::string::npos);
+    EXPECT_EQ(out.find("the display was lost"), std::string::npos);
+  }
+}
+
+// A run killed while its graph is up takes the graph's window along: no
+// drawing process is left behind waiting for a dismissal.
+TEST_P(OnScreen, AWindowGoesWithItsRun) {
+  Xvfb xvfb("1600x1200x24");
+  run(xvfb, {Act::kill_run});
+  ASSERT_EQ(seen.size(), 1u);
+  Display* d = XOpenDisplay(xvfb.display.c_str());
+  ASSERT_NE(d, nullptr);
+  Seen at;
+  auto give_up = std::chrono::steady_clock::now() + 5s;
+  while (graph(d, at) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(graph(d, at), 0u) << "the window of a killed run is still up";
+  XCloseDisplay(d);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, OnScreen, ::testing::Values("xcairo", "xwin"));

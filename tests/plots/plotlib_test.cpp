@@ -2,6 +2,10 @@
 // PostScript device, and PLplot's fatal errors ending through our handler.
 #include "plots/plotlib.h"
 
+#include <plplot.h>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -244,6 +248,76 @@ TEST_F(RealPlotTest, SaveIntoAFullDiskIsSaidAndTheMenuFollows) {
   ASSERT_NE(at, std::string::npos) << con;
   EXPECT_NE(con.find("plot options menu", at), std::string::npos);
   EXPECT_EQ(con.find("Graph saved"), std::string::npos);
+}
+
+// A save is drawn in memory and written by us: the file holds what the
+// library writes into a file of its own, byte for byte (a drawing larger
+// than any stream buffer, so the header it fills in at the end is rewritten
+// in place), with only the orientation line added after the first line.
+TEST_F(RealPlotTest, SaveHoldsWhatTheLibraryWritesItselfAndTheOrientation) {
+  constexpr int n = 6000;
+  std::vector<float> x(n), y(n);
+  std::vector<PLFLT> dx(n), dy(n);
+  for (int i = 0; i < n; ++i) {
+    x[i] = dx[i] = i;
+    y[i] = dy[i] = 1.0f + 0.5f * float((i * 7919) % 97) / 97.0f;
+  }
+  PlotLib& pl = plotlib();
+  pl.sdev("psc");
+  pl.sfnam("ours.ps");
+  pl.scol0(0, 255, 255, 255);
+  pl.scol0(15, 0, 0, 0);
+  pl.scolbg(255, 255, 255);
+  pl.init();
+  pl.env(0, n, 0, 2, 0, 0);
+  pl.col0(9);
+  pl.line(n, x.data(), y.data());
+  pl.lab("Year", "Index", "Title");
+  ASSERT_EQ(pl.end(), "");
+
+  plsdev("psc");
+  plsfnam("own.ps");
+  plscol0(0, 255, 255, 255);
+  plscol0(15, 0, 0, 0);
+  plscolbg(255, 255, 255);
+  plinit();
+  plenv(0, n, 0, 2, 0, 0);
+  plcol0(9);
+  plline(n, dx.data(), dy.data());
+  pllab("Year", "Index", "Title");
+  plend();
+
+  // The two were made in different seconds, perhaps.
+  auto undated = [](std::string ps) {
+    std::size_t at = ps.find("%%CreationDate:");
+    if (at != std::string::npos) ps.erase(at, ps.find('\n', at) - at);
+    return ps;
+  };
+  std::string own = undated(scratch.read("own.ps"));
+  ASSERT_GT(own.size(), 60000u);
+  own.insert(own.find('\n') + 1, "%%Orientation: Landscape\n");
+  EXPECT_TRUE(undated(scratch.read("ours.ps")) == own);
+}
+
+// A save cut short by the file-size limit says why, and leaves no broken
+// PostScript under the name; the menu follows.
+TEST_F(RealPlotTest, SaveCutShortLeavesNoPartOfTheFile) {
+  std::vector<float> c(maxyrs, rmiss), f(maxyrs, rmiss);
+  for (int a = 1; a <= 20; ++a) c[a - 1] = f[a - 1] = 2.0f - a / 20.0f;
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+  rlimit small = was;
+  small.rlim_cur = 2048;  // the graph's file is some 6 kB
+  auto sig = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  plt1(maxyrs, maxser, c.data(), f.data(), 1, 20, rmiss, "Initial RC and MVF fit", 0);
+  setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, sig);
+  std::string con = console();
+  std::size_t at = con.find(" Graph not saved: cannot write the file fig11.ps: File too large\n");
+  ASSERT_NE(at, std::string::npos) << con;
+  EXPECT_NE(con.find("plot options menu", at), std::string::npos);
+  EXPECT_FALSE(scratch.exists("fig11.ps"));
 }
 
 // The library's own device lists, read again after an end.
