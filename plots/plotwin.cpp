@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -117,7 +118,11 @@ bool plotwin_reachable() {
   pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
+    // As in a drawing child, Xlib's own exit must not run the program's
+    // exit handlers here.
+    std::atexit([] { _exit(1); });
     XSetIOErrorHandler(on_io_error);
+    XSetErrorHandler(on_error);
     Display* d = XOpenDisplay(nullptr);
     _exit(d ? 0 : 1);
   }
