@@ -181,6 +181,7 @@ struct OnScreen : ::testing::TestWithParam<const char*> {
     ASSERT_NE(d, nullptr);
     auto give_up = std::chrono::steady_clock::now() + 90s;
     auto acted = give_up;
+    std::size_t said = 0;  // the console's length when the test last acted
     Act act = Act::enter;
     int st = 0;
     while (waitpid(pid, &st, WNOHANG) == 0) {
@@ -199,10 +200,13 @@ struct OnScreen : ::testing::TestWithParam<const char*> {
         act = seen.size() <= plan.size() ? plan[seen.size() - 1] : Act::enter;
         do_act(d, w, act, xvfb);
         acted = now;
+        said = s.read("out.txt").size();
       } else if (w && (act == Act::enter || act == Act::right_click || act == Act::close) &&
-                 now - acted > 300ms) {
+                 now - acted > 300ms && s.read("out.txt").size() == said) {
         // The library may not listen yet when its window first shows: the
-        // user's key or click is given again while the same graph is up.
+        // user's key or click is given again while the same graph is up
+        // (the console stays silent until it is dismissed; the next graph's
+        // window may show before its how-to line).
         do_act(d, w, act, xvfb);
         acted = now;
       }
