@@ -22,12 +22,17 @@ struct SeriesData {
   std::array<float, maxser> seglen{};    // number of values per series, as float
 
   SeriesData() {
-    // Cells are reset to rmiss a column at a time (reset_column) when a
-    // series is put into it; columns beyond nser are never read.
+    // A loaded column holds rmiss after its series' values down to the data
+    // set's last row (pad_series); rows below and columns beyond nser are
+    // never read, so nothing touches them.
     for (auto& s : serid) s.assign(8, ' ');
     for (auto& h : hdrtxt) h.assign(100, ' ');
   }
 };
 
-// Set all maxyrs rows of column j to rmiss.
+// Set every row of column j to rmiss.
 void reset_column(Matrix<float>& m, int j);
+
+// After a load: in each of the nser columns of m, the rows after the series'
+// iyrtab(i, 3) values down to the span iyrtab(nser + 1, 3) become rmiss.
+void pad_series(Matrix<float>& m, const Matrix<int>& iyrtab, int nser);

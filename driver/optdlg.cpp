@@ -430,6 +430,12 @@ void curve_and_later(SeriesData& sd, RunStart& rs, RunOptions& op, const SegStat
 }  // namespace
 
 void optdlg(SeriesData& sd, RunStart& rs, RunOptions& op, SegStats& ss, char procopt) {
+  // The prepared copy is left-justified: its columns need the rows of the
+  // longest series only.
+  int nlong = 1;
+  for (int i = 1; i <= sd.nser; ++i)
+    nlong = std::max(nlong, std::clamp(sd.iyrtab(i, 2) - sd.iyrtab(i, 1) + 1, 0, maxyrs));
+  sd.rwsave.set_rows(nlong, 0);
   for (int i = 1; i <= sd.nser; ++i) {
     const int n = std::clamp(sd.iyrtab(i, 2) - sd.iyrtab(i, 1) + 1, 0, maxyrs);
     std::copy(sd.rwmat.col(i), sd.rwmat.col(i) + n, sd.rwsave.col(i));

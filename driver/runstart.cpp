@@ -125,10 +125,17 @@ bool load(SeriesData& sd, RunStart& rs) {
   if (!file_open_read(data, file_name(rs.datfil)))
     stop(" Cannot read the data file " + file_name(rs.datfil), 1);
   int ldflag = 0;
+  sd.rwmat.set_rows(maxyrs, 0);  // a series may have up to maxyrs values
   loaddat(maxyrs, maxser, sd.rwmat, sd.iyrtab, sd.serid.data(), data, sd.nser, sd.hdrtxt, ldflag);
   missing_test(sd);
   file_close(data);
   if (ldflag == 0) {
+    // No later step reaches below the data set's span, so the series and index
+    // matrices get that many rows: a column then takes the memory of its span,
+    // not of the capacity.
+    const int span = sd.iyrtab(sd.nser + 1, 3);
+    sd.rwmat.set_rows(span, sd.nser);
+    sd.idxmat.set_rows(span, 0);
     for (int i = 1; i <= sd.nser; ++i) reset_column(sd.idxmat, i);
     return true;
   }

@@ -79,7 +79,6 @@ int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix
       return 1;
     }
     ++nser;
-    reset_column(rwmat, nser);
     std::copy(vals.begin(), vals.begin() + n, rwmat.col(nser));
     iyrtab(nser, 1) = iyr;
     iyrtab(nser, 2) = iyr + n - 1;
@@ -169,6 +168,7 @@ void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
     ldflag = 1;
     return;
   }
+  pad_series(rwmat, iyrtab, nser);
   // A series with no values (a single-column identifier and year without
   // value lines, a multiple-column column of sentinels only) can be neither
   // averaged nor detrended: refuse the load now, as the decadal layouts do,

@@ -39,7 +39,6 @@ void rd1col(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
       read_error("IYR value", id, k);
       return;
     }
-    reset_column(rwmat, k);
     float* col = rwmat.col(k);
     int n = 0;
     for (float v = 0; free_read(datfile, {FRef(v)}) == fmt_ok;) {

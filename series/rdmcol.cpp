@@ -88,7 +88,6 @@ void rdmcol(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
       }
     }
     for (int j = 1; j < ncol; ++j) {
-      reset_column(rwmat, j);
       int n = 0;
       for (int r = 0; r < nrec; ++r) {
         const Cell& cell = table[static_cast<size_t>(r) * ncol + j];
