@@ -29,11 +29,14 @@ test: build-test build-asan
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
-# make bench [BASELINE=path of an earlier tarvenhold] [BENCH_RUNS=n]: whole runs
-# (median of n) side by side with the baseline, then the routine benches.
+# make bench [BASELINE=path of an earlier tarvenhold] [BENCH_RUNS=n]: the routine
+# benches, then whole runs (median of n), side by side with the baseline if given.
 bench: build-test
 	@for b in build-test/bench/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; \
-	  case "$$b" in *wholerun) "$$b" -r $(BENCH_RUNS) $(if $(BASELINE),-b $(BASELINE)) ;; *) "$$b" ;; esac; \
+	  case "$$b" in \
+	    *wholerun) "$$b" -r $(BENCH_RUNS) $(if $(BASELINE),-b $(BASELINE)) ;; \
+	    *) "$$b" ;; \
+	  esac; \
 	done
 
 clean:

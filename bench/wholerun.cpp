@@ -216,7 +216,8 @@ int main(int argc, char** argv) {
   };
   const fs::path data = TV_DATA;
   if (fs::exists(data / "ca535.rwl"))
-    cases.push_back({"ca535 10-year spline", "ca535.rwl", data / "ca535.rwl", 0, "ca535.rwl\n1\nr\n1\n0\n10\n"});
+    cases.push_back({"ca535 10-year spline", "ca535.rwl", data / "ca535.rwl", 0,
+                     "ca535.rwl\n1\nr\n1\n0\n10\n"});
   if (fs::exists(data / "nd013.rwl"))
     cases.push_back({"nd013 defaults", "nd013.rwl", data / "nd013.rwl", 0, "nd013.rwl\n1\nr\n"});
   if (fs::exists(data / "ca533.rwl"))

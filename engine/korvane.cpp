@@ -34,7 +34,8 @@ void fit_rows(const SeriesData& sd, EngineState& es) {
   const int nlong = *std::max_element(es.n.begin(), es.n.begin() + nser);
   es.sfmat.set_rows(es.nspan, nser);
   es.sfidx.set_rows(es.nspan, nser);
-  for (Matrix<float>* m : {&es.rawmat0, &es.crvmat0, &es.idxmat0, &es.rawmatf, &es.crvmatf, &es.idxmatf})
+  for (Matrix<float>* m :
+       {&es.rawmat0, &es.crvmat0, &es.idxmat0, &es.rawmatf, &es.crvmatf, &es.idxmatf})
     m->set_rows(nlong, nser);
 }
 
@@ -93,7 +94,8 @@ void korvane_setup(KorvaneArgs& a, EngineState& es) {
 }
 
 void reset_wts(EngineState& es, int nser) {
-  for (int i = 1; i <= std::min(nser, es.wts.ncol); ++i) std::fill_n(es.wts.col(i), es.nspan, rmiss);
+  for (int i = 1; i <= std::min(nser, es.wts.ncol); ++i)
+    std::fill_n(es.wts.col(i), es.nspan, rmiss);
 }
 
 void floor_regional(float* curve, int n, float floor) {
