@@ -23,7 +23,7 @@ struct SeriesData {
 
   SeriesData() {
     // A loaded column holds rmiss after its series' values down to the data
-    // set's last row (pad_series); rows below and columns beyond nser are
+    // set's span (pad_series); rows past the span and columns beyond nser are
     // never read, so nothing touches them.
     for (auto& s : serid) s.assign(8, ' ');
     for (auto& h : hdrtxt) h.assign(100, ' ');
