@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 template <typename T>
 struct Matrix {
@@ -24,6 +25,12 @@ struct Matrix {
   Matrix(const Matrix&) = delete;
   Matrix& operator=(const Matrix&) = delete;
   Matrix(Matrix&& o) noexcept : nrow(o.nrow), ncol(o.ncol), data(o.data) { o.data = nullptr; }
+  Matrix& operator=(Matrix&& o) noexcept {
+    std::swap(nrow, o.nrow);
+    std::swap(ncol, o.ncol);
+    std::swap(data, o.data);
+    return *this;
+  }
   ~Matrix() { std::free(data); }
 
   T& operator()(int i, int j) {

@@ -22,9 +22,9 @@ struct SeriesData {
   std::array<float, maxser> seglen{};    // number of values per series, as float
 
   SeriesData() {
-    // A loaded column holds rmiss after its series' values down to the data
-    // set's span (pad_series); rows past the span and columns beyond nser are
-    // never read, so nothing touches them.
+    // Of a column of rwmat or rwsave only the series' own rows are read (rows
+    // 1..n left-justified, its years year-aligned), so nothing marks or
+    // touches the others; columns beyond nser are never read.
     for (auto& s : serid) s.assign(8, ' ');
     for (auto& h : hdrtxt) h.assign(100, ' ');
   }
@@ -33,6 +33,3 @@ struct SeriesData {
 // Set every row of column j to rmiss.
 void reset_column(Matrix<float>& m, int j);
 
-// After a load: in each of the nser columns of m, the rows after the series'
-// iyrtab(i, 3) values down to the span iyrtab(nser + 1, 3) become rmiss.
-void pad_series(Matrix<float>& m, const Matrix<int>& iyrtab, int nser);

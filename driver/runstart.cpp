@@ -132,9 +132,12 @@ bool load(SeriesData& sd, RunStart& rs) {
   if (ldflag == 0) {
     // No later step reaches below the data set's span, so the series and index
     // matrices get that many rows: a column then takes the memory of its span,
-    // not of the capacity.
+    // not of the capacity. Only each series' own values move.
     const int span = sd.iyrtab(sd.nser + 1, 3);
-    sd.rwmat.set_rows(span, sd.nser);
+    Matrix<float> fit(span, maxser);
+    for (int i = 1; i <= sd.nser; ++i)
+      std::copy_n(sd.rwmat.col(i), sd.iyrtab(i, 2) - sd.iyrtab(i, 1) + 1, fit.col(i));
+    sd.rwmat = std::move(fit);
     sd.idxmat.set_rows(span, 0);
     for (int i = 1; i <= sd.nser; ++i) reset_column(sd.idxmat, i);
     return true;

@@ -123,8 +123,7 @@ void yralign(KorvaneArgs& a, EngineState& es) {
       rw[k + off - 1] = rw[k - 1];
       ix[k + off - 1] = ix[k - 1];
     }
-    std::fill_n(rw, off, rmiss);
-    std::fill_n(ix, off, rmiss);
+    std::fill_n(ix, off, rmiss);  // the mean reads every row of the index matrix
   }
   reset_wts(es, sd.nser);
 }

@@ -205,8 +205,9 @@ void history_plots(KorvaneArgs& a, EngineState& es);
 void korvane_setup(KorvaneArgs& a, EngineState& es);
 
 // Year alignment: moves column i of rwmat and idxmat down by off(i) rows for
-// every series starting after the set's first year (rows 1..off(i) become
-// rmiss), then resets the weights table. es.n and es.off in.
+// every series starting after the set's first year (rows 1..off(i) of idxmat
+// become rmiss; those of rwmat, which nothing reads, are left as they are),
+// then resets the weights table. es.n and es.off in.
 void yralign(KorvaneArgs& a, EngineState& es);
 
 // Set every cell of the weights table in rows 1..nspan, columns 1..nser (of

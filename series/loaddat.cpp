@@ -168,7 +168,6 @@ void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
     ldflag = 1;
     return;
   }
-  pad_series(rwmat, iyrtab, nser);
   // A series with no values (a single-column identifier and year without
   // value lines, a multiple-column column of sentinels only) can be neither
   // averaged nor detrended: refuse the load now, as the decadal layouts do,

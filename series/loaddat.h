@@ -11,9 +11,8 @@
 // loaddat: show the input-format menu (with its help screens, answer 0), read the
 // whole data file in the chosen layout and return the load status.
 //   maxyrs, maxser  in: rows and columns of rwmat (maxser also rows of iyrtab).
-//   rwmat   out: column i = series i from its first year; once a totals row is
-//           written, the rows after its values down to the span are rmiss (rows
-//           past the span and columns beyond nser are left as they were).
+//   rwmat   out: column i = series i from its first year, in rows 1..count; the
+//           rows after them and the columns beyond nser are left as they were.
 //   iyrtab  out: row i = (first year, last year, count) of series i; on status 0 row
 //           nser+1 = totals (smallest first year, largest last year, span).
 //   serid   out: identifiers, 8 characters each, element 1 at serid[0].
