@@ -231,11 +231,13 @@ int main(int argc, char** argv) {
   const fs::path tmp = fs::temp_directory_path();
   const std::string tag = std::to_string(::getpid());
   int failed = 0;
-  for (const Case& c : cases) {
-    std::vector<fs::path> dirs;
+  for (size_t ci = 0; ci < cases.size(); ++ci) {
+    const Case& c = cases[ci];
+    std::vector<fs::path> dirs;  // one per case and program, so a kept one stays
     std::vector<Result> res;
     for (size_t k = 0; k < bins.size(); ++k) {
-      dirs.push_back(tmp / ("tv_wholerun_" + tag + "_" + std::to_string(k)));
+      dirs.push_back(tmp / ("tv_wholerun_" + tag + "_" + std::to_string(ci + 1) + "_" +
+                            (k == 0 ? "program" : "baseline")));
       res.push_back(measure(c, bins[k], dirs[k], runs));
     }
     bool keep = false;

@@ -70,7 +70,7 @@ void korvane_setup(KorvaneArgs& a, EngineState& es) {
   }
   check_span(sd, es);
   fit_rows(sd, es);
-  reset_rchist(sd, es);
+  if (a.op.ircs == 1) reset_rchist(sd, es);  // only regional curves keep a history
   es.ncurv = 0;
 
   float* scale = a.wk.curv.data();  // the per-year scale is not kept; curv is free here

@@ -197,14 +197,15 @@ void final_rcs_detrend(KorvaneArgs& a, EngineState& es);
 // smoothed chronologies by iteration; the last phase of a call.
 void history_plots(KorvaneArgs& a, EngineState& es);
 
-// korvane_setup: the set-up of every call: rchist to -999.0, dorbar, the
-// option at entry, f0, lastyr, nspan, n(i), off(i); the rows of sfmat and
-// sfidx (nspan), of the six comparison matrices (the longest series) and of
-// rchist (the ages reached); the per-year mean segment length (avgseg) and
-// mean approximate tree age (mtreeage) through idxmat, which is left holding
-// each series' tree ages year-aligned; curv(1..nspan) := 0; their plot when
-// iredo and nrestart are 0. A year table whose series lie outside the set's
-// span (or more than 3000 series) stops the run (status 1).
+// korvane_setup: the set-up of every call: on regional-curve calls (no other
+// call reads it) rchist to -999.0 with the rows of the ages reached; dorbar,
+// the option at entry, f0, lastyr, nspan, n(i), off(i); the rows of sfmat and
+// sfidx (nspan) and of the six comparison matrices (the longest series); the
+// per-year mean segment length (avgseg) and mean approximate tree age
+// (mtreeage) through idxmat, which is left holding each series' tree ages
+// year-aligned; curv(1..nspan) := 0; their plot when iredo and nrestart are 0.
+// A year table whose series lie outside the set's span (or more than 3000
+// series) stops the run (status 1).
 void korvane_setup(KorvaneArgs& a, EngineState& es);
 
 // Year alignment: moves column i of rwmat and idxmat down by off(i) rows for

@@ -17,6 +17,7 @@ struct Korvane : EngineTest {
 
 TEST_F(Korvane, SetupGivesSpansSegmentLengthsAndTreeAges) {
   three();
+  op.ircs = 1;              // a regional-curve call keeps a curve history
   es->rchist(1, 1) = 5.0f;  // left from an earlier run: must be reset
   es->rchist(60, 200) = 5.0f;
   answers("\n");  // the plot options menu of the set-up plot
