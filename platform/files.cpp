@@ -115,6 +115,13 @@ std::string close_quietly(TextFile& f) {
   stop(text, 1);
 }
 
+// A read that failed (not the end of the file): what was read so far would
+// pass for the whole file, so the run stops naming the file and the reason.
+[[noreturn]] void read_failed(const TextFile& f) {
+  const int err = errno;
+  stop(" Cannot read " + f.name + ": " + std::strerror(err != 0 ? err : EIO), 1);
+}
+
 [[noreturn]] void lost_write(TextFile& f, int err) {
   const std::string text = lost_text(f, err);
   close_quietly(f);
@@ -154,6 +161,7 @@ int file_read_line(TextFile& f, std::string& line) {
   long pos = std::ftell(f.fp);
   int c = getc_unlocked(f.fp);
   if (c == EOF) {
+    if (std::ferror(f.fp)) read_failed(f);
     f.at_end = true;
     return -1;
   }
@@ -161,6 +169,7 @@ int file_read_line(TextFile& f, std::string& line) {
     line.push_back(static_cast<char>(c));
     c = getc_unlocked(f.fp);
   }
+  if (c == EOF && std::ferror(f.fp)) read_failed(f);
   if (c == '\r') pass_cr_end(f.fp);
   // Files saved by some editors begin with a UTF-8 byte-order mark; it is
   // not part of the first record's columns.

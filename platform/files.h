@@ -34,7 +34,8 @@ bool file_exists(std::string_view name);
 bool file_delete(std::string_view name);
 // Read one line. A line ends at LF, at CR LF, at a run of CRs followed by LF,
 // and at a CR not followed by LF (old Mac files), so no line holds a CR.
-// Returns 0, or -1 at the end of the file.
+// Returns 0, or -1 at the end of the file; a read that fails stops the run
+// (status 1) with " Cannot read <name>: <reason>".
 int file_read_line(TextFile& f, std::string& line);
 // Write text followed by a line end; a failed write stops the run.
 void file_write_line(TextFile& f, std::string_view text);
