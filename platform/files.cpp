@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <vector>
 
 #include "platform/console.h"
@@ -103,18 +102,6 @@ std::string close_quietly(TextFile& f) {
   return ok || !f.writing ? "" : lost_text(f, err);
 }
 
-// Output was lost: the run stops (status 1) with the lost-write line; stop()
-// closes the other files. Output lost while a stop is being handled (records
-// saved on the way out) leaves that stop to stand: it is the run's first
-// failure and has already been said.
-[[noreturn]] void stop_lost(const std::string& text) {
-  if (std::exception_ptr under_way = std::current_exception()) {
-    file_close_all();  // what was opened on the way out is closed as by the stop
-    std::rethrow_exception(under_way);
-  }
-  stop(text, 1);
-}
-
 // A read that failed (not the end of the file): what was read so far would
 // pass for the whole file, so the run stops naming the file and the reason.
 [[noreturn]] void read_failed(const TextFile& f) {
@@ -122,10 +109,12 @@ std::string close_quietly(TextFile& f) {
   stop(" Cannot read " + f.name + ": " + std::strerror(err != 0 ? err : EIO), 1);
 }
 
+// Output was lost: the run stops (status 1) with the lost-write line; stop()
+// closes the other files (and leaves a stop already under way to stand).
 [[noreturn]] void lost_write(TextFile& f, int err) {
   const std::string text = lost_text(f, err);
   close_quietly(f);
-  stop_lost(text);
+  stop(text, 1);
 }
 }  // namespace
 
@@ -220,7 +209,7 @@ void file_rewind(TextFile& f) {
 
 void file_close(TextFile& f) {
   const std::string lost = close_quietly(f);
-  if (!lost.empty()) stop_lost(lost);
+  if (!lost.empty()) stop(lost, 1);
 }
 
 std::string file_close_all() {
