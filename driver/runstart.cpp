@@ -44,10 +44,7 @@ void gap_warning() {
 }
 
 // The name of the file as the system sees it: trailing blanks are not part of it.
-std::string file_name(const std::string& datfil) {
-  size_t last = datfil.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : datfil.substr(0, last + 1);
-}
+std::string file_name(const std::string& datfil) { return trimmed(datfil); }
 
 // Ask for the data-file name until one names an existing file; fills datfil.
 void ask_datfil(RunStart& rs) {

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "series/stringclean.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ std::string fixed(std::string_view s, size_t n) {
   std::string t(s.substr(0, std::min(s.size(), n)));
   t.resize(n, ' ');
   return t;
-}
-
-std::string trimmed(const std::string& s) {
-  size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
 }
 
 // A question of the dialogue: the text after one blank, "==> " at column 50.

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/format.h"
+#include "series/stringclean.h"
 
 namespace {
 
@@ -145,10 +146,6 @@ void write_iw(const std::string& id, int iyr, int n, const float* vals, const in
 }  // namespace
 
 namespace {
-std::string trimmed(std::string_view s) {
-  const size_t end = s.find_last_not_of(' ');
-  return std::string(s.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
 
 // A series whose end marker is missing or unreadable runs on into the next
 // one: the reader appends the next series' values and dates them on. Its
