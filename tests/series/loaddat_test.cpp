@@ -589,7 +589,7 @@ TEST(Loaddat, MultipleColumnsRecordsThatDoNotFitTheirLinesAreNamed) {
     std::vector<std::string> lines;  // the console lines expected, in order
   } cases[] = {
       {"whole records", "1942 1.5 3.0\n\n1943 2.5 3.5\n", {}},
-      {"a record wrapped onto the next line", "1942 1.5\n 3.0\n1943 2.5 3.5\n", {}},
+      {"a record wrapped onto a later line", "1942 1.5\n\n 3.0\n1943 2.5 3.5\n", {}},
       {"an empty cell",
        "1942 1.5\n1943 2.5 3.5\n1944 2.0 3.0\n",
        {" Line 3: 2 items, the number of columns typed is 3: check for an empty cell without the "
