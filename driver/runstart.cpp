@@ -70,9 +70,11 @@ void ask_datfil(RunStart& rs) {
       con_pause(" Hit return to enter a new file name or / to exit program.");
       continue;
     }
-    if (!file_exists(file_name(rs.datfil))) {
+    // A file that exists but cannot be opened is asked again like a missing
+    // one, with the system's reason, rather than ending the run at the load.
+    if (const std::string why = file_open_problem(file_name(rs.datfil)); !why.empty()) {
       con_line("");
-      con_line(" File > " + rs.datfil.substr(0, 25) + " < not found");
+      con_line(" File > " + rs.datfil.substr(0, 25) + " < " + why);
       con_line("");
       con_pause(" Hit return to enter a new file name or / exit program.");
       continue;

@@ -142,6 +142,13 @@ bool file_exists(std::string_view name) {
   return stat(std::string(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+std::string file_open_problem(std::string_view name) {
+  if (!file_exists(name)) return "not found";
+  TextFile probe;
+  if (file_open_read(probe, name)) return "";
+  return std::string("cannot be opened: ") + std::strerror(errno);
+}
+
 bool file_delete(std::string_view name) { return ::unlink(std::string(name).c_str()) == 0; }
 
 int file_read_line(TextFile& f, std::string& line) {

@@ -1,8 +1,6 @@
 #include "series/pithy.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "common/constants.h"
 #include "platform/console.h"
@@ -139,14 +137,11 @@ void pithy(int maxser, int unit, int* pithoff, int& usepith, const std::string& 
       // file) is asked for again with the system's reason, as a missing one
       // is: the read-error loop could never succeed with it. A name longer
       // than the 50 characters kept could open another file.
-      std::string why = "not found";
-      if (const size_t len = trimmed(typed).size(); len > 50) {
+      std::string why;
+      if (const size_t len = trimmed(typed).size(); len > 50)
         why = "refused: " + std::to_string(len) + " characters, at most 50 are allowed";
-      } else if (file_exists(trimmed(name))) {
-        TextFile probe;
-        if (file_open_read(probe, trimmed(name))) break;
-        why = std::string("cannot be opened: ") + std::strerror(errno);
-      }
+      else if ((why = file_open_problem(trimmed(name))).empty())
+        break;
       con_line("");
       con_line("");
       con_line("          File > " + name.substr(0, 25) + " < " + why);

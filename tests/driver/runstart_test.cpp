@@ -1,8 +1,12 @@
 // The run start in whole runs: the data-file name and its refusals, the
 // report-file name, a failed load and its retry, ratios or residuals.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "tests/driver/screen.h"
 #include "tests/testkit/testkit.h"
@@ -92,6 +96,31 @@ TEST(RunStart, NameLongerThanFiftyCharactersIsAskedAgain) {
     EXPECT_EQ(count(out, ask_name), 2u);
     EXPECT_FALSE(s.exists(fifty + suffix));
   }
+}
+
+// A data file that exists but cannot be opened (a socket, which no one can
+// open whatever the user's rights) is asked again with the system's reason,
+// like a missing one; the next name loads.
+TEST(RunStart, AFileThatCannotBeOpenedIsAskedAgain) {
+  testkit::Scratch s;
+  s.copy_in(fixtures + "/fix.rwl", "fix.rwl");
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sock = s.path("data.sock");
+  ASSERT_LT(sock.size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, sock.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  auto r = testkit::run_tarvenhold(s.dir, "data.sock\n\nfix.rwl\n1\n/\n");
+  ::close(fd);
+  EXPECT_EQ(r.status, 0);
+  auto out = r.out_lines();
+  EXPECT_TRUE(has(out, " File > data.sock" + std::string(16, ' ') +
+                           " < cannot be opened: No such device or address"));
+  EXPECT_EQ(count(out, ask_name), 2u);
+  EXPECT_TRUE(has(out, " Total series read in:            4  1901  1950    50"));
+  EXPECT_EQ(r.err, "");
 }
 
 // A load that reads nothing (Q at the input-format menu) fails: the retry
