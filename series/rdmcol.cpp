@@ -99,15 +99,20 @@ void check_title(TextFile& f, int ncol) {
 // which is lost), or whose year is not the one after the record before (a
 // record left out or repeated). The values close up and every later year of
 // the series is wrong, so each such line is named (the first few, then a
-// count).
+// count), on the console and in the report file.
 struct RecordCheck {
   static constexpr int shown = 3;
   int ncol = 0;
+  TextFile* report = nullptr;
   int count = 0;
   bool have_year = false;
   int expect = 0;
+  void line(const std::string& text) const {
+    con_line(text);
+    if (report) file_write_line(*report, text);
+  }
   void say(const std::string& text) {
-    if (++count <= shown) con_line(text);
+    if (++count <= shown) line(text);
   }
   void check(const Ahead& a) {
     if (a.first_items == 0) return;
@@ -124,14 +129,14 @@ struct RecordCheck {
     expect = year + 1;
   }
   void close() const {
-    if (count > shown) con_line(" " + std::to_string(count - shown) + " more such lines");
+    if (count > shown) line(" " + std::to_string(count - shown) + " more such lines");
   }
 };
 
 }  // namespace
 
 void rdmcol(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std::string* serid,
-            Matrix<int>& iyrtab, int& nser, int& success) {
+            Matrix<int>& iyrtab, int& nser, int& success, TextFile* report) {
   const int ncol = ask_ncol();
   con_line("");
   con_line("Enter the sentinal value or character used to ");
@@ -153,7 +158,7 @@ void rdmcol(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
     check_title(datfile, ncol);
     if (read_record(datfile, rec) == fmt_ok) {
       for (int j = 1; j < ncol; ++j) serid[j - 1] = rec[j];
-      RecordCheck records{.ncol = ncol};
+      RecordCheck records{.ncol = ncol, .report = report};
       for (;;) {
         records.check(look_ahead(datfile, ncol));
         const int st = read_record(datfile, rec);

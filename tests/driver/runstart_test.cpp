@@ -231,3 +231,26 @@ TEST(RunStart, ASeriesRunningOnIntoTheNextIsNamed) {
   ASSERT_NE(in_rpt, rpt.end());
   EXPECT_EQ(std::vector<std::string>(in_rpt, in_rpt + 2), named);
 }
+
+// The multiple-column layout's lines about records that do not fit their
+// lines reach the report as well: an empty cell left blank in 1942.
+TEST(RunStart, AMultipleColumnRecordThatDoesNotFitItsLineIsNamed) {
+  testkit::Scratch s;
+  s.write("cols.txt", "year a b\n1941 1.0 2.0\n1942 1.5\n1943 2.5 3.5\n1944 2.0 3.0\n");
+  auto r = testkit::run_tarvenhold(s.dir, "cols.txt\n4\n0\n3\n*\nr\n/\n");
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> named = {
+      " Line 3: 2 items, the number of columns typed is 3: check for an empty cell without the "
+      "sentinel",
+      " Line 5: year 1944 (expected 1943): check for a missing or repeated record"};
+  auto out = r.out_lines();
+  auto first = std::find_if(out.begin(), out.end(), [&](const std::string& l) {
+    return l.size() > named[0].size() && l.ends_with(named[0]);
+  });
+  ASSERT_NE(first, out.end());
+  EXPECT_EQ(*(first + 1), named[1]);
+  auto rpt = s.lines("cols" + suffix);
+  auto in_rpt = std::find(rpt.begin(), rpt.end(), named[0]);
+  ASSERT_NE(in_rpt, rpt.end());
+  EXPECT_EQ(std::vector<std::string>(in_rpt, in_rpt + 2), named);
+}
