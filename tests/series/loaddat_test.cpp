@@ -271,7 +271,10 @@ TEST(Loaddat, ASeriesCutOffByTheEndOfTheFileIsNamed) {
   EXPECT_EQ(r.ldflag, 0);
   EXPECT_EQ(r.nser(), 1);
   ASSERT_GE(r.console.size(), 3u);
-  EXPECT_TRUE(r.says("==>  WARNING: series AB02 ends without its end marker at the end of "
+  // Its line without the marker has blank entries, which would be rings of 0.
+  EXPECT_TRUE(r.says("==>  Line 2: series AB02 has 8 blank entries read as 0: check for a line "
+                     "cut short"));
+  EXPECT_TRUE(r.says(" WARNING: series AB02 ends without its end marker at the end of "
                      "the file and was dropped"));
   EXPECT_EQ(r.console.back(), "Input data read successfully");
 }
