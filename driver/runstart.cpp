@@ -44,10 +44,7 @@ void gap_warning() {
 }
 
 // The name of the file as the system sees it: trailing blanks are not part of it.
-std::string file_name(const std::string& datfil) {
-  size_t last = datfil.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : datfil.substr(0, last + 1);
-}
+std::string file_name(const std::string& datfil) { return trimmed(datfil); }
 
 // Ask for the data-file name until one names an existing file; fills datfil.
 void ask_datfil(RunStart& rs) {
@@ -73,9 +70,11 @@ void ask_datfil(RunStart& rs) {
       con_pause(" Hit return to enter a new file name or / to exit program.");
       continue;
     }
-    if (!file_exists(file_name(rs.datfil))) {
+    // A file that exists but cannot be opened is asked again like a missing
+    // one, with the system's reason, rather than ending the run at the load.
+    if (const std::string why = file_open_problem(file_name(rs.datfil)); !why.empty()) {
       con_line("");
-      con_line(" File > " + rs.datfil.substr(0, 25) + " < not found");
+      con_line(" File > " + rs.datfil.substr(0, 25) + " < " + why);
       con_line("");
       con_pause(" Hit return to enter a new file name or / exit program.");
       continue;

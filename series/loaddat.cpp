@@ -152,7 +152,7 @@ void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
     if (choice == 3)
       rd1col(maxyrs, maxser, datfile, rwmat, serid, iyrtab, nser, success);
     else
-      rdmcol(maxyrs, maxser, datfile, rwmat, serid, iyrtab, nser, success);
+      rdmcol(maxyrs, maxser, datfile, rwmat, serid, iyrtab, nser, success, report);
     if (success != 1) {
       con_line("");
       con_line("Input data not read in successfully");

@@ -42,6 +42,8 @@ void rd1col(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
 
 // rdmcol: the multiple-column layout (a title record, then one record a year with
 // the year and one cell per series, a sentinel in the empty cells); asks the column
-// count and the sentinel on the console. Arguments and success as rd1col.
+// count and the sentinel on the console. Arguments and success as rd1col. A data
+// record that is not made of whole lines, or whose year does not follow the record
+// before, is named on the console and, when given, in report.
 void rdmcol(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std::string* serid,
-            Matrix<int>& iyrtab, int& nser, int& success);
+            Matrix<int>& iyrtab, int& nser, int& success, TextFile* report = nullptr);
