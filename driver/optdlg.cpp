@@ -292,6 +292,9 @@ bool rcs_choice(RunOptions& op) {
                      op.iparm))
         continue;
       if (op.iparm >= 3 || (op.iparm >= -100 && op.iparm <= -1)) return true;
+      // Said, as a refused option code is: the menu alone gives no reason.
+      con_line("");
+      con_line(" Lowess window width not admissible: a positive integer >2 or -1 to -100 percent");
       continue;
     }
     if (v == -3) {
@@ -301,6 +304,8 @@ bool rcs_choice(RunOptions& op) {
         continue;
       if ((op.iparm >= 3 && op.iparm % 2 == 1) || (op.iparm >= -100 && op.iparm <= -1))
         return true;
+      con_line("");
+      con_line(" Median window width not admissible: a positive odd integer >2 or -1 to -100 percent");
       continue;
     }
     if (v == -2) {
