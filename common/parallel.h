@@ -1,0 +1,22 @@
+// A small pool of threads for loops whose parts write disjoint data. Results
+// must never depend on how parts are spread over threads: a part computes
+// exactly what it would compute alone, and sums across parts are added by the
+// caller in a fixed order afterwards.
+#pragma once
+#include <functional>
+
+// Threads the parallel loops use: the machine's cores, or fewer when the
+// environment variable TARVENHOLD_THREADS holds a smaller positive whole
+// number. Read once, at the first call.
+int thread_count();
+
+// Runs f(k) for every k in [0, nparts) on the pool (the calling thread takes
+// parts too) and returns when every part has finished. With one thread, or
+// from inside a part, the parts run one after another on the calling thread.
+// When parts throw, the exception of the lowest-numbered one that threw is
+// rethrown here once the parts have ended.
+void parallel_parts(int nparts, const std::function<void(int)>& f);
+
+// [0, n) cut into contiguous ranges of near-equal length, f(lo, hi) for each
+// range [lo, hi); the cut depends on n and thread_count() only.
+void parallel_for(int n, const std::function<void(int, int)>& f);
