@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/parallel.h"
 #include "platform/console.h"
 
 namespace {
 constexpr int nstack = 10000;
 constexpr int mlen = 7;  // segments with ir - l below this are insertion-sorted
-int istack[nstack];      // pairs of segment bounds; private fixed storage
+struct SortStack {
+  int v[nstack];  // pairs of segment bounds, private to each thread
+};
 
 // Short vectors (the values of one year) are placed by their rank, the count
 // of smaller values: no data-dependent branches, where a comparison sort
 // mispredicts about every other step. Only for NaN-free values without -0.
 constexpr int rank_max = 256;
-float rank_in[rank_max + 4], rank_out[rank_max];
+thread_local float rank_in[rank_max + 4], rank_out[rank_max];
 
 void rank_sort(int n, float* x) {
   const int np = (n + 3) / 4 * 4;
@@ -40,6 +43,7 @@ void rank_sort(int n, float* x) {
 
 void qcksrt(int n, float* x) {
   float* a1 = x - 1;  // a1[i] is x(i)
+  int* istack = thread_work<SortStack>().v;
   int jstack = 0;
   int l = 1, ir = n;
   int fx = 0;  // whole numbers 0..7874, so integer arithmetic gives the same values

@@ -59,14 +59,26 @@ struct Grid {
   static constexpr int none = -100000;  // the sum is 0 or not finite
 };
 
+// 2^e for a normal double's exponent range.
+double pow2(int e) {
+  const long long b = static_cast<long long>(e + 1023) << 52;
+  double v;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
+}
+
 Grid grid_of(double s) {
   Grid g;
-  if (!(s > 0.0) || !std::isfinite(s)) return g;
-  g.e = std::ilogb(s);
-  g.k = std::ldexp(1.5, g.e);        // x + k - k rounds x to a multiple of u
-  g.h = std::ldexp(1.0, g.e - 53);   // u / 2: the tie
-  g.lim = std::ldexp(1.0, g.e - 1);  // terms below it keep x + k in k's binade
-  g.top = std::ldexp(1.0, g.e + 1);
+  long long b;
+  std::memcpy(&b, &s, sizeof b);
+  const int be = static_cast<int>((b >> 52) & 0x7ff);
+  // Only positive normal sums well inside the range take a grid.
+  if (b <= 0 || be < 100 || be > 2000) return g;
+  g.e = be - 1023;
+  g.k = 1.5 * pow2(g.e);     // x + k - k rounds x to a multiple of u
+  g.h = pow2(g.e - 53);      // u / 2: the tie
+  g.lim = pow2(g.e - 1);     // terms below it keep x + k in k's binade
+  g.top = pow2(g.e + 1);
   return g;
 }
 
@@ -237,43 +249,28 @@ struct Pass {
   std::vector<int> cut;          // rows of each part
 };
 
-// The row of series k for the current row t: reset where a pair is new, the
-// products of the year added, and on a window the correlations of the row's
-// pairs written to out (0 where none or not positive).
-void update_row(Pass& ps, int t, int lo, int k, bool eval, float* out, RowOut& ro) {
-  const int len = k - lo;
-  double* __restrict p = ps.pxy.data() + ps.rowoff[k] + (lo - ps.rlo[k]);
-  if (ps.ser[k].joined == t) {
-    std::fill(p, p + len, 0.0);
-  } else {
-    for (int j : ps.joiners)
-      if (j >= lo && j < k) p[j - lo] = 0.0;
-  }
-  const double* __restrict u = ps.uu.data() + lo;
-  const double* __restrict v = ps.vv.data() + lo;
-  const double ub = ps.uu[k], vb = ps.vv[k];
+// p(1..len) += u(i) ub - v(i) vb.
+void add_products(double* __restrict p, const double* __restrict u, const double* __restrict v,
+                  int len, double ub, double vb) {
   int m = 0;
-  if (!eval || !ps.oka[k]) {
-    for (; m + 4 <= len; m += 4) {
-      d4 pm, um, vm;
-      std::memcpy(&pm, p + m, sizeof pm);
-      std::memcpy(&um, u + m, sizeof um);
-      std::memcpy(&vm, v + m, sizeof vm);
-      pm += um * ub - vm * vb;
-      std::memcpy(p + m, &pm, sizeof pm);
-    }
-    for (; m < len; ++m) p[m] += u[m] * ub - v[m] * vb;
-    if (eval) {
-      std::fill(out, out + len, 0.0f);
-      ro = RowOut{};
-    }
-    return;
+  for (; m + 4 <= len; m += 4) {
+    d4 pm, um, vm;
+    std::memcpy(&pm, p + m, sizeof pm);
+    std::memcpy(&um, u + m, sizeof um);
+    std::memcpy(&vm, v + m, sizeof vm);
+    pm += um * ub - vm * vb;
+    std::memcpy(p + m, &pm, sizeof pm);
   }
-  const double* __restrict sx = ps.sxa.data() + lo;
-  const double* __restrict iv = ps.inva.data() + lo;
-  const int* __restrict ok = ps.oka.data() + lo;
-  const double mxb = ps.mxa[k], invb = ps.inva[k];
-  int nr = 0;
+  for (; m < len; ++m) p[m] += u[m] * ub - v[m] * vb;
+}
+
+// As add_products, and out(m) the correlation of each pair where both series
+// have one and it is positive, else 0; returns the count of positive ones.
+int add_products_correlate(double* __restrict p, const double* __restrict u,
+                           const double* __restrict v, const double* __restrict sx,
+                           const double* __restrict iv, const int* __restrict ok, int len,
+                           double ub, double vb, double mxb, double invb, float* __restrict out) {
+  int nr = 0, m = 0;
   for (; m + 4 <= len; m += 4) {
     d4 pm, um, vm, sm, im;
     i4 om;
@@ -298,10 +295,51 @@ void update_row(Pass& ps, int t, int lo, int k, bool eval, float* out, RowOut& r
     out[m] = keep ? r : 0.0f;
     nr += keep;
   }
-  ro.nr = nr;
+  return nr;
+}
+
+// The row of series k = act[b] for the current row t: reset where a pair is
+// new, the products of the year added, and on a window the correlations of
+// the row's pairs written to out (0 where none or not positive) with their
+// block sums. Dense rows run over every series from lo up to k; sparse ones
+// (few series present in that range) over the present series act[0..b-1].
+void update_row(Pass& ps, int t, int lo, int b, bool eval, bool sparse, float* out, RowOut& ro) {
+  const int k = ps.act[b];
+  const int len = sparse ? b : k - lo;
+  double* __restrict p = ps.pxy.data() + ps.rowoff[k] + (lo - ps.rlo[k]);
+  if (ps.ser[k].joined == t) {
+    std::fill(p, p + (k - lo), 0.0);
+  } else {
+    for (int j : ps.joiners)
+      if (j >= lo && j < k) p[j - lo] = 0.0;
+  }
+  const double ub = ps.uu[k], vb = ps.vv[k];
+  const bool okb = eval && ps.oka[k];
+  const double mxb = ps.mxa[k], invb = ps.inva[k];
+  ro = RowOut{};
+  if (sparse) {
+    for (int a = 0; a < b; ++a) {
+      const int i = ps.act[a];
+      const double sxy = (p[i - lo] += ps.uu[i] * ub - ps.vv[i] * vb);
+      if (!eval) continue;
+      float r = 0.0f;
+      if (okb && ps.oka[i]) r = static_cast<float>((sxy - ps.sxa[i] * mxb) * ps.inva[i] * invb);
+      const bool keep = r > 0.0f;
+      out[a] = keep ? r : 0.0f;
+      ro.nr += keep;
+    }
+  } else if (!okb) {
+    add_products(p, ps.uu.data() + lo, ps.vv.data() + lo, len, ub, vb);
+    if (eval) std::fill(out, out + len, 0.0f);
+  } else {
+    ro.nr = add_products_correlate(p, ps.uu.data() + lo, ps.vv.data() + lo, ps.sxa.data() + lo,
+                                   ps.inva.data() + lo, ps.oka.data() + lo, len, ub, vb, mxb,
+                                   invb, out);
+  }
+  if (ro.nr == 0) return;  // the row adds nothing
   Grid g1, g2;
-  if (ps.pred1[k] != Grid::none) g1 = grid_of(std::ldexp(1.0, ps.pred1[k]));
-  if (ps.pred2[k] != Grid::none) g2 = grid_of(std::ldexp(1.0, ps.pred2[k]));
+  if (ps.pred1[k] != Grid::none) g1 = grid_of(pow2(ps.pred1[k]));
+  if (ps.pred2[k] != Grid::none) g2 = grid_of(pow2(ps.pred2[k]));
   ro.gs = grid_sums(out, len, g1, g2);
 }
 
@@ -441,9 +479,13 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
     // Rows 1..na-1 (row b is series act[b] against the present series below
     // it), cut into parts of about equal work.
     const int lo = act[0];
+    size_t range = 0;
+    for (int b = 1; b < na; ++b) range += static_cast<size_t>(act[b] - lo);
+    const bool sparse = range > static_cast<size_t>(na) * (na - 1);  // under half present
     ps.pos.resize(na + 1);
     ps.pos[1] = 0;
-    for (int b = 1; b < na; ++b) ps.pos[b + 1] = ps.pos[b] + static_cast<size_t>(act[b] - lo);
+    for (int b = 1; b < na; ++b)
+      ps.pos[b + 1] = ps.pos[b] + static_cast<size_t>(sparse ? b : act[b] - lo);
     const size_t total = ps.pos[na];
     if (eval && ps.terms.size() < total) ps.terms.resize(total);
     ps.rows.resize(na);
@@ -457,7 +499,7 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
     }
     parallel_parts(nparts, [&](int p) {
       for (int b = ps.cut[p]; b < ps.cut[p + 1]; ++b)
-        update_row(ps, t, lo, act[b], eval, ps.terms.data() + ps.pos[b], ps.rows[b]);
+        update_row(ps, t, lo, b, eval, sparse, ps.terms.data() + ps.pos[b], ps.rows[b]);
     });
     if (!eval) continue;
 
@@ -476,7 +518,8 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
       const bool fast1 = ro.nr == 0 || (same1 && add_block(sum, g1, ro.gs.s1));
       const bool fast2 = ro.nr == 0 || (same2 && add_block(sumsq, g2, ro.gs.s2));
       if (!fast1 || !fast2)
-        exact_add(ps.terms.data() + ps.pos[b], act[b] - lo, sum, sumsq, !fast1, !fast2);
+        exact_add(ps.terms.data() + ps.pos[b], static_cast<int>(ps.pos[b + 1] - ps.pos[b]), sum,
+                  sumsq, !fast1, !fast2);
     }
     const int k = (s - 1) / step;
     wsum[k] = sum;

@@ -4,6 +4,7 @@
 // caller in a fixed order afterwards.
 #pragma once
 #include <functional>
+#include <memory>
 
 // Threads the parallel loops use: the machine's cores, or fewer when the
 // environment variable TARVENHOLD_THREADS holds a smaller positive whole
@@ -20,3 +21,14 @@ void parallel_parts(int nparts, const std::function<void(int)>& f);
 // [0, n) cut into contiguous ranges of near-equal length, f(lo, hi) for each
 // range [lo, hi); the cut depends on n and thread_count() only.
 void parallel_for(int n, const std::function<void(int, int)>& f);
+
+// One thread's work storage of type T, made at the thread's first call and
+// default-initialised (arrays of numbers are not cleared): a thread pays only
+// for the pages it writes, where a thread_local array is cleared whole when
+// each thread starts.
+template <typename T>
+T& thread_work() {
+  thread_local std::unique_ptr<T> p;
+  if (!p) p.reset(new T);
+  return *p;
+}
