@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "common/parallel.h"
 #include "platform/console.h"
@@ -38,6 +40,51 @@ void rank_sort(int n, float* x) {
   // Equal values share a rank: the slots after it that stayed empty take
   // the same value (the next larger value's rank lies beyond them).
   for (int i = 0; i < n; ++i) x[i] = rank_out[i] == rank_out[i] ? rank_out[i] : x[i - 1];
+}
+// Longer vectors go by their bits: for values without NaN and -0, the bits
+// with the sign bit set on positives and every bit flipped on negatives order
+// as the values do, so three stable passes over 11-bit digits sort them.
+struct RadixWork {
+  std::vector<unsigned> a, b;
+  unsigned cnt[3][2048];
+};
+
+void radix_sort(int n, float* x) {
+  RadixWork& w = thread_work<RadixWork>();
+  if (w.a.size() < static_cast<size_t>(n)) {
+    w.a.resize(n);
+    w.b.resize(n);
+  }
+  unsigned* a = w.a.data();
+  unsigned* b = w.b.data();
+  std::fill(&w.cnt[0][0], &w.cnt[0][0] + 3 * 2048, 0u);
+  for (int i = 0; i < n; ++i) {
+    unsigned u;
+    std::memcpy(&u, &x[i], sizeof u);
+    u = (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+    a[i] = u;
+    ++w.cnt[0][u & 0x7ff];
+    ++w.cnt[1][(u >> 11) & 0x7ff];
+    ++w.cnt[2][u >> 22];
+  }
+  for (int p = 0; p < 3; ++p) {
+    const int shift = 11 * p;
+    unsigned* c = w.cnt[p];
+    if (c[(a[0] >> shift) & 0x7ff] == static_cast<unsigned>(n)) continue;  // one digit: no move
+    unsigned sum = 0;
+    for (int d = 0; d < 2048; ++d) {
+      const unsigned k = c[d];
+      c[d] = sum;
+      sum += k;
+    }
+    for (int i = 0; i < n; ++i) b[c[(a[i] >> shift) & 0x7ff]++] = a[i];
+    std::swap(a, b);
+  }
+  for (int i = 0; i < n; ++i) {
+    unsigned u = a[i];
+    u = (u & 0x80000000u) ? (u & 0x7fffffffu) : ~u;
+    std::memcpy(&x[i], &u, sizeof u);
+  }
 }
 }  // namespace
 
@@ -122,5 +169,5 @@ void sort_values(int n, float* x) {
     rank_sort(n, x);
     return;
   }
-  std::sort(x, x + n);
+  radix_sort(n, x);
 }

@@ -38,6 +38,9 @@ bool constant(const float* v, int n) {
 }
 
 typedef double d4 __attribute__((vector_size(32)));
+// The vector loops are also built for AVX2, taken when the processor has it:
+// the same operations on wider registers give the same results.
+#define TV_WIDE __attribute__((target_clones("avx2", "default")))
 typedef float f4 __attribute__((vector_size(16)));
 typedef int i4 __attribute__((vector_size(16)));
 typedef long long l4 __attribute__((vector_size(32)));
@@ -118,7 +121,7 @@ int parity(double v) {
   return static_cast<int>(b & 1);
 }
 
-GridSums grid_sums(const float* r, int n, const Grid& g1, const Grid& g2) {
+TV_WIDE GridSums grid_sums(const float* r, int n, const Grid& g1, const Grid& g2) {
   GridSums out;
   BlockSum& o1 = out.s1;
   BlockSum& o2 = out.s2;
@@ -189,10 +192,20 @@ bool add_block(double& s, const Grid& g, const BlockSum& b) {
   return true;
 }
 
+// Rows shorter than this are added term by term: the grids cost more.
+constexpr int short_row = 24;
+
 // s1 += r(i), s2 += r(i)^2 for i = 1..n exactly as the term-by-term loop
 // would, in short blocks where the grids allow and term by term elsewhere.
 void exact_add(const float* r, int n, double& s1, double& s2, bool do1, bool do2) {
   constexpr int sub = 64;
+  if (n < short_row) {
+    if (do1)
+      for (int i = 0; i < n; ++i) s1 += r[i];
+    if (do2)
+      for (int i = 0; i < n; ++i) s2 += static_cast<double>(r[i]) * r[i];
+    return;
+  }
   for (int i0 = 0; i0 < n; i0 += sub) {
     const int m = std::min(sub, n - i0);
     const Grid g1 = grid_of(do1 ? s1 : 0.0), g2 = grid_of(do2 ? s2 : 0.0);
@@ -250,7 +263,7 @@ struct Pass {
 };
 
 // p(1..len) += u(i) ub - v(i) vb.
-void add_products(double* __restrict p, const double* __restrict u, const double* __restrict v,
+TV_WIDE void add_products(double* __restrict p, const double* __restrict u, const double* __restrict v,
                   int len, double ub, double vb) {
   int m = 0;
   for (; m + 4 <= len; m += 4) {
@@ -266,7 +279,7 @@ void add_products(double* __restrict p, const double* __restrict u, const double
 
 // As add_products, and out(m) the correlation of each pair where both series
 // have one and it is positive, else 0; returns the count of positive ones.
-int add_products_correlate(double* __restrict p, const double* __restrict u,
+TV_WIDE int add_products_correlate(double* __restrict p, const double* __restrict u,
                            const double* __restrict v, const double* __restrict sx,
                            const double* __restrict iv, const int* __restrict ok, int len,
                            double ub, double vb, double mxb, double invb, float* __restrict out) {
@@ -336,7 +349,7 @@ void update_row(Pass& ps, int t, int lo, int b, bool eval, bool sparse, float* o
                                    ps.inva.data() + lo, ps.oka.data() + lo, len, ub, vb, mxb,
                                    invb, out);
   }
-  if (ro.nr == 0) return;  // the row adds nothing
+  if (ro.nr == 0 || len < short_row) return;  // the row adds nothing, or is added term by term
   Grid g1, g2;
   if (ps.pred1[k] != Grid::none) g1 = grid_of(pow2(ps.pred1[k]));
   if (ps.pred2[k] != Grid::none) g2 = grid_of(pow2(ps.pred2[k]));
@@ -489,7 +502,15 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
     const size_t total = ps.pos[na];
     if (eval && ps.terms.size() < total) ps.terms.resize(total);
     ps.rows.resize(na);
-    const int nparts = total < 20000 ? 1 : std::min(na - 1, 4 * nthreads);
+    // A new row takes the grids of the row before it as its guess.
+    if (eval)
+      for (int b = 2; b < na; ++b) {
+        const int k = act[b], kp = act[b - 1];
+        if (ps.pred1[k] == Grid::none) ps.pred1[k] = ps.pred1[kp];
+        if (ps.pred2[k] == Grid::none) ps.pred2[k] = ps.pred2[kp];
+      }
+    const int nparts = static_cast<int>(
+        std::min<size_t>({static_cast<size_t>(na - 1), static_cast<size_t>(4 * nthreads), total / 2048 + 1}));
     ps.cut.assign(nparts + 1, na);
     ps.cut[0] = 1;
     for (int p = 1, b = 1; p < nparts; ++p) {

@@ -11,8 +11,8 @@
 // number. Read once, at the first call.
 int thread_count();
 
-// Runs f(k) for every k in [0, nparts) on the pool (the calling thread takes
-// parts too) and returns when every part has finished. With one thread, or
+// Runs f(k) for every k in [0, nparts) on the pool (the calling thread, the
+// program's main thread, takes parts too) and returns when every part has finished. With one thread, or
 // from inside a part, the parts run one after another on the calling thread.
 // When parts throw, the exception of the lowest-numbered one that threw is
 // rethrown here once the parts have ended.
