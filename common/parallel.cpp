@@ -11,17 +11,6 @@
 
 namespace {
 
-int threads_from_environment() {
-  const unsigned hw = std::thread::hardware_concurrency();
-  int n = hw > 0 ? static_cast<int>(hw) : 1;
-  if (const char* e = std::getenv("TARVENHOLD_THREADS")) {
-    char* end = nullptr;
-    const long v = std::strtol(e, &end, 10);
-    if (end != e && *end == '\0' && v >= 1 && v < n) n = static_cast<int>(v);
-  }
-  return n;
-}
-
 thread_local bool in_part = false;  // this thread is running a part
 
 // Workers sleep between jobs; a job is a generation number, its function and
@@ -111,8 +100,19 @@ Pool& pool() {
 
 }  // namespace
 
+int threads_wanted(const char* value, int cores) {
+  int n = cores > 0 ? cores : 1;
+  if (value) {
+    char* end = nullptr;
+    const long v = std::strtol(value, &end, 10);
+    if (end != value && *end == '\0' && v >= 1 && v < n) n = static_cast<int>(v);
+  }
+  return n;
+}
+
 int thread_count() {
-  static const int n = threads_from_environment();
+  static const int n = threads_wanted(std::getenv("TARVENHOLD_THREADS"),
+                                      static_cast<int>(std::thread::hardware_concurrency()));
   return n;
 }
 

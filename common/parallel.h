@@ -11,11 +11,17 @@
 // number. Read once, at the first call.
 int thread_count();
 
+// The thread count for a value of TARVENHOLD_THREADS (nullptr when unset) on
+// a machine of the given cores (0 when unknown, taken as 1): a whole number
+// from 1 up to the cores lowers the count, anything else is ignored.
+int threads_wanted(const char* value, int cores);
+
 // Runs f(k) for every k in [0, nparts) on the pool (the calling thread, the
-// program's main thread, takes parts too) and returns when every part has finished. With one thread, or
-// from inside a part, the parts run one after another on the calling thread.
-// When parts throw, the exception of the lowest-numbered one that threw is
-// rethrown here once the parts have ended.
+// program's main thread, takes parts too) and returns when every part has
+// finished. With one thread, or from inside a part, the parts run one after
+// another on the calling thread. When parts throw, the exception of the
+// lowest-numbered one that threw is rethrown here once the others ended (one
+// after another, the first throw ends the loop).
 void parallel_parts(int nparts, const std::function<void(int)>& f);
 
 // [0, n) cut into contiguous ranges of near-equal length, f(lo, hi) for each
