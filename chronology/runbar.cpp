@@ -39,8 +39,14 @@ bool constant(const float* v, int n) {
 
 typedef double d4 __attribute__((vector_size(32)));
 // The vector loops are also built for AVX2, taken when the processor has it:
-// the same operations on wider registers give the same results.
+// the same operations on wider registers give the same results. The choice
+// is made while the program loads, before a sanitizer's run time is ready,
+// so sanitizer builds keep the one version.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__x86_64__)
+#define TV_WIDE
+#else
 #define TV_WIDE __attribute__((target_clones("avx2", "default")))
+#endif
 typedef float f4 __attribute__((vector_size(16)));
 typedef int i4 __attribute__((vector_size(16)));
 typedef long long l4 __attribute__((vector_size(32)));

@@ -7,7 +7,10 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <string>
 #include <vector>
+
+#include "platform/console.h"
 
 namespace {
 
@@ -133,4 +136,26 @@ void parallel_for(int n, const std::function<void(int, int)>& f) {
     const int hi = static_cast<int>(static_cast<long long>(n) * (k + 1) / parts);
     f(lo, hi);
   });
+}
+
+void parallel_apart(int n, const std::function<void(int)>& work, const std::function<void(int)>& redo,
+                    const std::function<void(int)>& after) {
+  std::vector<std::string> text(n > 0 ? n : 0);
+  std::vector<char> done(text.size(), 0);
+  parallel_parts(n, [&](int k) {
+    ConsoleAside aside(text[k]);
+    try {
+      work(k + 1);
+      done[k] = 1;
+    } catch (const ConsoleNeeded&) {
+    }
+  });
+  for (int i = 1; i <= n; ++i) {
+    if (done[i - 1]) {
+      if (!text[i - 1].empty()) con_text(text[i - 1]);
+    } else {
+      redo(i);
+    }
+    after(i);
+  }
 }

@@ -28,6 +28,14 @@ void parallel_parts(int nparts, const std::function<void(int)>& f);
 // range [lo, hi); the cut depends on n and thread_count() only.
 void parallel_for(int n, const std::function<void(int, int)>& f);
 
+// Work on items 1..n apart from the console: work(i) runs for every item on
+// the pool with the item's console lines kept aside (ConsoleAside); then, in
+// item order, each item's lines are shown, or, when its work needed the
+// console (a pause, a stop), redo(i) runs on the console in its turn; after(i)
+// follows each. work and redo must compute the same.
+void parallel_apart(int n, const std::function<void(int)>& work, const std::function<void(int)>& redo,
+                    const std::function<void(int)>& after);
+
 // One thread's work storage of type T, made at the thread's first call and
 // default-initialised (arrays of numbers are not cleared): a thread pays only
 // for the pages it writes, where a thread_local array is cleared whole when

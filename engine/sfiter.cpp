@@ -323,29 +323,19 @@ void fit_series(KorvaneArgs& a, EngineState& es, int i, float* s, float* curv, f
 // series' lines are shown and its records made. A series whose fit needs the
 // console (a pause or a stop) is fitted again there, in its turn.
 void individual_iteration(KorvaneArgs& a, EngineState& es) {
-  const int nser = a.sd.nser;
-  std::vector<std::string> text(nser);
-  std::vector<char> done(nser, 0);
-  parallel_parts(nser, [&](int k) {
-    FitWork& w = thread_work<FitWork>();
-    ConsoleAside capture(text[k]);
-    try {
-      fit_series(a, es, k + 1, w.s.data(), w.curv.data(), w.idx.data(), w.raw.data(),
-                 w.crv.data());
-      done[k] = 1;
-    } catch (const ConsoleNeeded&) {
-    }
-  });
-  for (int i = 1; i <= nser; ++i) {
-    const int o = es.off[i - 1];
-    if (done[i - 1]) {
-      if (!text[i - 1].empty()) con_text(text[i - 1]);
-    } else {
-      fit_series(a, es, i, a.wk.wkser.data(), a.wk.curv.data(), es.idxser.data(),
-                 es.sf.rawrec.data(), es.sf.crvrec.data());
-    }
-    write_records(a, i, es.rawmatf.col(i), es.crvmatf.col(i), es.sfidx.col(i) + o);
-  }
+  parallel_apart(
+      a.sd.nser,
+      [&](int i) {
+        FitWork& w = thread_work<FitWork>();
+        fit_series(a, es, i, w.s.data(), w.curv.data(), w.idx.data(), w.raw.data(), w.crv.data());
+      },
+      [&](int i) {
+        fit_series(a, es, i, a.wk.wkser.data(), a.wk.curv.data(), es.idxser.data(),
+                   es.sf.rawrec.data(), es.sf.crvrec.data());
+      },
+      [&](int i) {
+        write_records(a, i, es.rawmatf.col(i), es.crvmatf.col(i), es.sfidx.col(i) + es.off[i - 1]);
+      });
 }
 
 // The new chronology of the iteration, its mean adjustment and its
