@@ -143,6 +143,13 @@ void simplex_fit(int code, float* y, float* yfit, int n, int m, float* coef, int
 
 }  // namespace
 
+float lowess_fraction(int iparm, int m) {
+  if (iparm < 0) return static_cast<float>(-iparm) / 100.0f;
+  float f = static_cast<float>(iparm) / static_cast<float>(m);
+  if (static_cast<int>(f * static_cast<float>(m)) < iparm) f = std::nextafter(f, 2.0f);
+  return f;
+}
+
 void detrend2(float* y, float* yfit, int n, int m, float* coef, int& iopt, int nmax,
               int& iparm, float& alpha, int istart) {
   for (int i = 0; i < 7; ++i) coef[i] = 0.0f;
@@ -152,9 +159,8 @@ void detrend2(float* y, float* yfit, int n, int m, float* coef, int& iopt, int n
     for (int i = 0; i < m; ++i) xpos[i] = static_cast<float>(i + 1), wts[i] = 1.0f;
     supsmu(m, xpos.data(), y, wts.data(), 1, m < 40 ? 0.3f : 0.0f, alpha, yfit, sc.data());
   } else if (iopt == -4) {
-    // A negative answer is a percentage of the length, as is a positive one.
-    const float f = static_cast<float>(iparm < 0 ? -iparm : iparm) / 100.0f;
-    lowess(maxyrs, y, yfit, m, f);
+    alpha = lowess_fraction(iparm, m);
+    lowess(maxyrs, y, yfit, m, alpha);
   } else if (iopt == -3) {
     int k = iparm < 0 ? percent_window(iparm, m) : iparm;
     for (int i = 0; i < m; ++i) ycopy[i] = y[i];
@@ -315,6 +321,7 @@ void rcurve(const SeriesData& sd, const Matrix<float>& x, float* rmean, float* r
   report_empty_ages(imin, ncurve);
 
   int m = (parm.nfit > 0 && parm.nfit < ncurve) ? parm.nfit : ncurve;
+  parm.nused = m;
   detrend2(yfitin.data(), yfitted.data(), ncurve, m, coef, parm.iopt, maxyrs, parm.iparm,
            parm.alpha, parm.istart);
 

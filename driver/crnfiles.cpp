@@ -190,6 +190,9 @@ void crnfiles(SeriesData& sd, RunStart& rs, const RunOptions& op, KorvaneResults
   const int nsp = crncol(sd, rs, op, res);
   crntuc(sd, rs, op, res);
   crnspec(sd, rs, op, nsp, wk.wkser.data());
+  // The report stays open until the stop; what it still holds in its buffer
+  // must reach the disk before the run is called normal.
+  file_flush(rs.rpt);
   con_line("");
   con_line(std::string(" Normal termination of Tarvenhold_Version ") + version_label);
   con_line("");

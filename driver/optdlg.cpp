@@ -187,10 +187,20 @@ void curve_menu(RunOptions& op, const SegStats& ss) {
   if (op.iopt == 9) op.iopt = ss.lmed;
 }
 
+// One option echo in the report: after an empty line the heading, then the
+// option's line with "OPT", the code and its parameter (when it has one).
+void write_echo(TextFile& rpt, const char* heading, const char* text, int o, const int* parm) {
+  file_write_line(rpt, "");
+  file_write_line(rpt, heading);
+  if (!text) return;
+  if (parm)
+    file_write(rpt, "(1x,a,2x,'OPT',2i5)", {text, o, *parm});
+  else
+    file_write(rpt, "(1x,a,2x,'OPT',i5)", {text, o});
+}
+
 // The report echo of the curve-fit option.
 void echo_option(const RunOptions& op, TextFile& rpt) {
-  file_write_line(rpt, "");
-  file_write_line(rpt, " CURVE FIT OPTION:");
   const int o = op.iopt;
   const char* text = nullptr;
   if (o <= -10) text = "SPLINE PCT N FILTER (VARIABLE) .LE. -10:";
@@ -205,13 +215,32 @@ void echo_option(const RunOptions& op, TextFile& rpt) {
   else if (o == 8) text = "AGE-DEPENDENT SPLINE SMOOTHING AND START:";
   else if (o == 9) text = "MEDIAN SEGMENT LENGTH SPLINE:";
   else if (o >= 10) text = "SPLINE FILTER IN YEARS (FIXED) .GE. 10:";
-  if (!text) return;
-  if (o == -5)
-    file_write(rpt, "(1x,a,2x,'OPT',2i5)", {text, o, static_cast<int>(op.alpha)});
-  else if (o == 8)
-    file_write(rpt, "(1x,a,2x,'OPT',2i5)", {text, o, op.istart});
-  else
-    file_write(rpt, "(1x,a,2x,'OPT',i5)", {text, o});
+  const int alpha = static_cast<int>(op.alpha);
+  write_echo(rpt, " CURVE FIT OPTION:", text, o,
+             o == -5 ? &alpha : o == 8 ? &op.istart : nullptr);
+}
+
+// The report echo of a regional-curve option accepted after a redo, so that
+// the report names the curve the next call fits, not the first pass's -2.
+void echo_rcs_option(const RunOptions& op, TextFile& rpt) {
+  const int o = op.iopt;
+  const char* text = nullptr;
+  const int* parm = nullptr;
+  if (o == -5) text = "FRIEDMAN SUPER SMOOTHER AND ALPHA:", parm = &op.iparm;
+  else if (o == -4) text = "ROBUST LOWESS SMOOTHER AND WIDTH (POINTS, -PERCENT):", parm = &op.iparm;
+  else if (o == -3) text = "MEDIAN SMOOTHING AND WINDOW (YEARS, -PERCENT):", parm = &op.iparm;
+  else if (o == -2) text = "AGE-DEPENDENT SPLINE SMOOTHING AND START:", parm = &op.istart;
+  else if (o == 1) text = "NEG EXPON CURVE, NO = OPT 4:";
+  else if (o == 2) text = "NEG EXPON CURVE, NO = OPT 5:";
+  else if (o == 3) text = "NEG EXPON CURVE (GENERAL):";
+  else if (o == 4) text = "LINEAR REGRESSION (ANY SLOPE):";
+  else if (o == 5) text = "LINEAR REGRESSION (NEG SLOPE):";
+  else if (o == 6) text = "HORIZONTAL LINE THROUGH MEAN:";
+  else if (o == 7) text = "HUGERSHOFF GROWTH FUNCTION:";
+  else if (o == 8) text = "GENERAL EXPONENTIAL (B = 1):";
+  else if (o >= 10) text = "CUBIC SMOOTHING SPLINE (FIXED YEARS) .GE. 10:";
+  else if (o <= -10) text = "CUBIC SMOOTHING SPLINE (PCT N) .LE. -10:";
+  write_echo(rpt, " RCS CURVE FIT OPTION AFTER A REDO:", text, o, parm);
 }
 
 // A regional window width (lowess, median) read free-form; false when the
@@ -223,9 +252,9 @@ bool ask_width(const char* what, const char* fixed, int& iparm) {
   return read_free(iparm);
 }
 
-// The regional-curve options menu of a redo. Returns true when an option was
-// accepted (its parameter asked), false for an answer that is not a number.
-bool rcs_menu(RunOptions& op) {
+// The choice of the regional-curve options menu: true when an option was
+// accepted with its parameter, false for an answer that is not a number.
+bool rcs_choice(RunOptions& op) {
   static const char* menu[] = {
       "  -5:  friedman super smoother        lower alpha (0-9) gives more local fit",
       "  -4:  robust lowess smoother         integer percent of series length <Not Yet>",
@@ -279,6 +308,37 @@ bool rcs_menu(RunOptions& op) {
       return true;
     }
     if ((v >= 1 && v <= 8) || v >= 10 || v <= -10) return true;
+    con_line("");
+    con_line(" Curve fit option not admissible");
+  }
+}
+
+// The regional-curve options menu of a redo. Returns true when an option was
+// accepted (its parameter asked, the choice echoed to the report), false for
+// an answer that is not a number.
+bool rcs_menu(RunOptions& op, TextFile& rpt) {
+  if (!rcs_choice(op)) return false;
+  echo_rcs_option(op, rpt);
+  return true;
+}
+
+// The user's own convergence threshold. The statistic is a mean or median of
+// absolute differences of indices: a threshold of 0 or below can never be
+// reached, and one of 1 or more passes anything (and overflows the report's
+// field). Out of range: one line and the question again; false for an
+// answer that is not a number (the threshold menu comes back).
+bool ask_own_threshold(float& convtst) {
+  for (;;) {
+    con_line("");
+    con_prompt(ask_at(" Okay, enter YOUR convergence test"));
+    float v = 0;
+    if (!read_free(v)) return false;
+    if (v > 0.0f && v < 1.0f) {
+      convtst = v;
+      return true;
+    }
+    con_line("");
+    con_line(" Convergence test must be above 0 and below 1");
   }
 }
 
@@ -363,11 +423,7 @@ void later_questions(RunStart& rs, RunOptions& op) {
       op.convtst = 0.0001f;
       break;
     }
-    if (c == '3') {
-      con_line("");
-      con_prompt(ask_at(" Okay, enter YOUR convergence test"));
-      if (read_free(op.convtst)) break;
-    }
+    if (c == '3' && ask_own_threshold(op.convtst)) break;
   }
 
   const std::string qtw = lines({"Use VARN signal free convergence tweaks?",
@@ -422,7 +478,7 @@ void curve_and_later(SeriesData& sd, RunStart& rs, RunOptions& op, const SegStat
       pithy(maxser, 70, sd.pithoff.data(), sd.usepith, rs.datfil, sd.iyrtab, sd.nser);
       break;
     }
-    if (rcs_menu(op)) return;
+    if (rcs_menu(op, rs.rpt)) return;
   }
   later_questions(rs, op);
 }
@@ -442,6 +498,6 @@ void optdlg(SeriesData& sd, RunStart& rs, RunOptions& op, SegStats& ss, char pro
 void optredo(SeriesData& sd, RunStart& rs, RunOptions& op, SegStats& ss) {
   op.iopt = -2;
   op.ircs = 1;
-  if (rcs_menu(op)) return;
+  if (rcs_menu(op, rs.rpt)) return;
   curve_and_later(sd, rs, op, ss);
 }

@@ -58,6 +58,15 @@ void ask_datfil(RunStart& rs) {
     const std::string line = con_read();
     rs.datfil.replace(0, std::min<size_t>(line.size(), 50), line.substr(0, 50));
     if (rs.datfil[0] == '/') stop("", 0);
+    // Only 50 characters are kept: a longer name would silently load the file
+    // its first 50 characters name.
+    if (const size_t len = file_name(line).size(); len > 50) {
+      con_line("");
+      con_line(" File name of " + std::to_string(len) + " characters refused: at most 50 are allowed");
+      con_line("");
+      con_pause(" Hit return to enter a new file name or / exit program.");
+      continue;
+    }
     if (rs.datfil[0] == ' ' && rs.datfil[1] == ' ') {
       con_line("");
       con_line(" There was an error reading your entry.");
@@ -125,7 +134,8 @@ bool load(SeriesData& sd, RunStart& rs) {
   if (!file_open_read(data, file_name(rs.datfil)))
     stop(" Cannot read the data file " + file_name(rs.datfil), 1);
   int ldflag = 0;
-  loaddat(maxyrs, maxser, sd.rwmat, sd.iyrtab, sd.serid.data(), data, sd.nser, sd.hdrtxt, ldflag);
+  loaddat(maxyrs, maxser, sd.rwmat, sd.iyrtab, sd.serid.data(), data, sd.nser, sd.hdrtxt, ldflag,
+          &rs.rpt);
   missing_test(sd);
   file_close(data);
   if (ldflag == 0) {

@@ -68,7 +68,7 @@ void both_line(TextFile* rpt, std::string_view con, std::string_view report) {
 
 }  // namespace
 
-void sf_closing(TextFile* rpt, float convtst, int niter, bool critnan) {
+void sf_closing(TextFile* rpt, float convtst, int niter, bool critnan, bool converged) {
   if (critnan) {
     // A statistic that is not a number proves nothing: no convergence is claimed.
     both(rpt, "(/1x,'Iterations stopped: convergence statistic is not a number, iter: ',i3)",
@@ -76,9 +76,19 @@ void sf_closing(TextFile* rpt, float convtst, int niter, bool critnan) {
          {niter});
     return;
   }
-  if (niter < 100) {
-    both(rpt, "(/1x,'Final iteration with convergence (<',f6.4,' change): ',i2)",
-         "(/1x,'FINAL ITERATION WITH CONVERGENCE (<',f6.4,' CHANGE): ',i2)", {convtst, niter});
+  if (converged) {  // also at the 100th iteration, whose count needs three columns
+    both(rpt,
+         niter < 100 ? "(/1x,'Final iteration with convergence (<',f6.4,' change): ',i2)"
+                     : "(/1x,'Final iteration with convergence (<',f6.4,' change): ',i3)",
+         niter < 100 ? "(/1x,'FINAL ITERATION WITH CONVERGENCE (<',f6.4,' CHANGE): ',i2)"
+                     : "(/1x,'FINAL ITERATION WITH CONVERGENCE (<',f6.4,' CHANGE): ',i3)",
+         {convtst, niter});
+    return;
+  }
+  if (niter < 100) {  // the eleventh rise ended the iterations short of the threshold
+    both(rpt, "(/1x,'Final iteration without convergence (<',f6.4,' change): ',i2)",
+         "(/1x,'FINAL ITERATION WITHOUT CONVERGENCE (<',f6.4,' CHANGE): ',i2)",
+         {convtst, niter});
     return;
   }
   both(rpt, "(/1x,'Maximum iterations used without converging (<',f6.4,' change): ',i3)",
@@ -212,7 +222,7 @@ void final_stage(KorvaneArgs& a, EngineState& es) {
   else
     individual_views(a, es);
 
-  sf_closing(a.op.rpt, a.op.convtst, niter, es.sf.critnan);
+  sf_closing(a.op.rpt, a.op.convtst, niter, es.sf.critnan, es.sf.converged);
 
   float* std1 = a.res.crnstd.col(1);
   recentre(std1, ssf, es.crnstd1.data(), nspan, es.nlead6, es.nexit);

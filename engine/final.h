@@ -19,10 +19,12 @@ void rcs_table(TextFile& f, const Matrix<float>& rchist, int ncurv, int nage);
 
 // sf_closing: the closing lines of the convergence table on the console and,
 // when rpt is not nullptr, in the report file: convergence at iteration
-// niter, the maximum iterations with the advice (niter 100), or, when the
-// last criterion was not a number (critnan), that the iterations stopped
-// without a usable statistic. In only.
-void sf_closing(TextFile* rpt, float convtst, int niter, bool critnan);
+// niter (converged: the criterion reached convtst), the maximum iterations
+// with the advice (niter 100 without convergence), the last iteration
+// without convergence (the eleventh rise), or, when the last criterion was
+// not a number (critnan), that the iterations stopped without a usable
+// statistic. In only.
+void sf_closing(TextFile* rpt, float convtst, int niter, bool critnan, bool converged);
 
 // recentre: brings crnstd and crnssf (in/out, nspan years) to a mean of 1.0
 // over the years nlead6+1..nspan (all years when none remain after nlead6);

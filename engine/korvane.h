@@ -132,6 +132,9 @@ struct EngineState {
   std::array<float, maxyrs> stbin{}, stbwk{};
   // Open units: per-series files (30 data, 31 curves, 32 indices), RBAR table, curve table.
   TextFile u30, u31, u32, u33, u70;
+  // Series already named as written in hundredths (element i-1 for series i):
+  // the line is shown once a run, not for every file and iteration.
+  std::array<bool, maxser> hundredths_named{};
 
   // Storage of the iterations and the final stage.
   SfState sf;
@@ -220,8 +223,12 @@ std::string series_file_suffix(const KorvaneOpts& op, std::string_view stage, in
 void open_series_files(KorvaneArgs& a, EngineState& es, std::string_view stage, bool indices);
 
 // Write series i (identifier, first year, count from iyrtab) from vals(1..n)
-// to f in the decadal ring-width layout with the 6-character tag.
-void write_series(KorvaneArgs& a, int i, TextFile& f, float* vals, std::string_view tag);
+// to f, one of the per-series files of es, in the decadal ring-width layout
+// with the 6-character tag. A series too large for thousandths is written in
+// hundredths (one console line per series and run); one that fits neither
+// stops the run (status 1) after deleting the stage's per-series files.
+void write_series(KorvaneArgs& a, EngineState& es, int i, TextFile& f, float* vals,
+                  std::string_view tag);
 
 // A question of the engine: text after one blank, "==> " at column 50.
 std::string engine_ask(std::string_view text);

@@ -136,7 +136,7 @@ void flush_records(KorvaneArgs& a, EngineState& es) {
   open_sf_files(a, es);
   for (size_t k = 0; k < held.series.size(); ++k)
     for (int u = 0; u < 3; ++u)
-      write_series(a, held.series[k], *sf_unit(es, u), held.vals[u].data() + held.at[k], tags[u]);
+      write_series(a, es, held.series[k], *sf_unit(es, u), held.vals[u].data() + held.at[k], tags[u]);
   close_sf_files(es);
 }
 
@@ -447,6 +447,7 @@ int sf_iterate(KorvaneArgs& a, EngineState& es) {
   }
   es.statmin.fill(9999.0f);
   es.sf.critnan = false;
+  es.sf.converged = false;
   io.niter = 0;
   for (;;) {
     io.niter += 1;
@@ -495,6 +496,7 @@ int sf_iterate(KorvaneArgs& a, EngineState& es) {
         [[fallthrough]];
       case sf_converged:
       case sf_limit:
+        es.sf.converged = step == sf_converged;
         es.nexit = io.nrestart;
         io.nrestart = 0;
         return 0;

@@ -23,6 +23,7 @@ struct SfState {
   Matrix<float> smoo{maxyrs, 101};     // the smoothed chronology of each iteration (plot)
   int nyrsf = 0;                       // stiffness of the final regional-curve detrending
   bool critnan = false;                // the last criterion was not a number
+  bool converged = false;              // the criterion reached the threshold
 };
 
 // sftest: convergence statistics of the absolute differences d(1..n) (in)

@@ -34,14 +34,20 @@ void open_series_files(KorvaneArgs& a, EngineState& es, std::string_view stage, 
   }
 }
 
-void write_series(KorvaneArgs& a, int i, TextFile& f, float* vals, std::string_view tag) {
+void write_series(KorvaneArgs& a, EngineState& es, int i, TextFile& f, float* vals,
+                  std::string_view tag) {
   std::string id = a.sd.serid[i - 1];
   int iyr = a.sd.iyrtab(i, 1);
   int n = a.sd.iyrtab(i, 2) - iyr + 1;
   int ncall = 0;
   std::string title(100, ' ');
-  trrw(id, iyr, n, vals, nullptr, ncall, f, 0, "mw", title, tag, maxyrs,
-       a.sd.hdrtxt);
+  const int st = trrw(id, iyr, n, vals, nullptr, ncall, f, 0, "mw", title, tag, maxyrs,
+                      a.sd.hdrtxt);
+  if (st == trrw_unfit) mw_stop_unfit(id, iyr, {&f, &es.u30, &es.u31, &es.u32});
+  if (st == trrw_hundredths && !es.hundredths_named[i - 1]) {
+    es.hundredths_named[i - 1] = true;
+    mw_note_hundredths(id);
+  }
 }
 
 std::string engine_ask(std::string_view text) {
@@ -80,9 +86,11 @@ void warn_negative(const EngineState& es, const float* fit) {
   }
 }
 
-// The biological year beyond which the regional model is not fitted; a line
-// that is not a whole number asks again.
-int ask_nfit() {
+// The biological year beyond which the regional model is not fitted: 0 (no
+// truncation) to nages, the number of ages of the curve. A line that is not
+// a whole number asks again; a number out of that range says so first, since
+// the fit would quietly use every age.
+int ask_nfit(int nages) {
   for (;;) {
     con_line("");
     con_line("");
@@ -91,8 +99,21 @@ int ask_nfit() {
                                         FVal("==> ")}));
     int v = 0;
     ConsoleSource src;
-    if (free_read(src, {FRef(v)}) == fmt_ok) return v;
+    if (free_read(src, {FRef(v)}) != fmt_ok) continue;
+    if (v >= 0 && v <= nages) return v;
+    con_line("");
+    con_line("   Biological year " + std::to_string(v) + " cannot be used: enter 0 (every age) to " +
+             std::to_string(nages));
   }
+}
+
+// Which LOWESS fraction regional option -4 used, and what it came from.
+void say_lowess(int iparm, int nused, float fraction) {
+  const std::string from = iparm > 0 ? std::to_string(iparm) + " points of the "
+                                     : std::to_string(-iparm) + " percent of the ";
+  con_line("");
+  con_line(" Lowess window: " + from + std::to_string(nused) +
+           " ages fitted, smoothing fraction" + fmt_str("(f7.4)", {fraction}));
 }
 
 }  // namespace
@@ -107,6 +128,7 @@ int rcs_start(KorvaneArgs& a, EngineState& es) {
     rcurve(sd, sd.rwmat, es.rmean.data(), fit, -999.0f, es.nage, es.coef.data(), parm, es.imin);
     a.io.iopt = parm.iopt;
     es.iparm = parm.iparm;
+    if (parm.iopt == -4) say_lowess(es.iparm, parm.nused, parm.alpha);
     plt1(maxyrs, maxser, es.rmean.data(), fit, 1, es.nage, -999.0f, "Initial RC and MVF fit",
          es.imin);
     for (int k = 1; k <= es.nage; ++k) {
@@ -126,7 +148,7 @@ int rcs_start(KorvaneArgs& a, EngineState& es) {
       return 0;
     }
     comint(maxser, sd.iyrtab.col(1), sd.serid.data(), es.n.data(), sd.nser);
-    es.nfit = ask_nfit();
+    es.nfit = ask_nfit(es.nage - es.imin);
   }
 }
 
@@ -212,10 +234,10 @@ void std_detrend(KorvaneArgs& a, EngineState& es) {
       },
       [&](int i) {
         if (!files) return;
-        if (file_is_open(es.u30)) write_series(a, i, es.u30, es.rawmat0.col(i), "stdraw");
-        if (file_is_open(es.u31)) write_series(a, i, es.u31, es.crvmat0.col(i), "stdcrv");
+        if (file_is_open(es.u30)) write_series(a, es, i, es.u30, es.rawmat0.col(i), "stdraw");
+        if (file_is_open(es.u31)) write_series(a, es, i, es.u31, es.crvmat0.col(i), "stdcrv");
         if (iopt != 0 && file_is_open(es.u32))
-          write_series(a, i, es.u32, es.idxmat0.col(i), "stdind");
+          write_series(a, es, i, es.u32, es.idxmat0.col(i), "stdind");
       });
   if (op.ircs == 1) plt2(maxyrs, maxser, sd.idxmat, sd.nser, sd.iyrtab, -999.0f);
   file_close(es.u30);

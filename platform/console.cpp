@@ -75,10 +75,17 @@ void con_write(std::string_view fmt, std::initializer_list<FVal> items) {
 void stop(std::string_view text, int status) {
   need_console();
   out().flush();
-  file_close_all();
-  if (text.find_first_not_of(' ') != std::string_view::npos) std::cerr << text << '\n';
+  std::string said(text);
+  // Output lost at the last close means the run did not end normally; a run
+  // that already failed keeps its own reason.
+  const std::string lost = file_close_all();
+  if (!lost.empty() && status == 0) {
+    said = lost;
+    status = 1;
+  }
+  if (said.find_first_not_of(' ') != std::string::npos) std::cerr << said << '\n';
   std::cerr.flush();
-  throw RunStop{status, std::string(text)};
+  throw RunStop{status, said};
 }
 
 bool ConsoleSource::next(std::string& rec) {

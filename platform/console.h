@@ -30,7 +30,9 @@ void con_pause(std::string_view text);
 // Flush console output (before every drawing and every prompt).
 void con_flush();
 // End the run: close every open file, write a non-blank stop text to the error
-// stream, then throw RunStop{status, text}.
+// stream, then throw RunStop{status, text}. When a close loses output of a
+// run that was ending with status 0, the lost-write line and status 1 stand
+// in place of text and status.
 [[noreturn]] void stop(std::string_view text = "", int status = 0);
 
 // Console text of work done apart from the console (a part of a parallel

@@ -4,13 +4,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
 #include <vector>
 
+#include "platform/console.h"
+
 namespace {
-// Files currently open, so that a stop can close them all.
+// Files currently open, so that a stop can close them all. Never destroyed:
+// files owned by static storage may be closed after it would have gone.
 std::vector<TextFile*>& open_files() {
-  static std::vector<TextFile*> v;
-  return v;
+  static auto* v = new std::vector<TextFile*>;
+  return *v;
 }
 void unregister(TextFile* f) {
   auto& v = open_files();
@@ -23,15 +29,102 @@ bool open_mode(TextFile& f, std::string_view name, const char* mode, bool writin
   f.writing = writing;
   f.at_end = false;
   f.prev_pos = -1;
+  f.line_no = 0;
   if (!f.fp) return false;
   open_files().push_back(&f);
   return true;
 }
+
+// Line ends, read side. Files from the tree-ring archive end their lines
+// with LF, CR LF, CR CR LF (a CR LF file passed through another CR LF
+// conversion) or a lone CR (old Mac files), sometimes mixed in one file; a
+// CR left in a line would shift or hide its fixed columns.
+
+// Past the line end that began with the CR just read: a run of CRs and the
+// LF after it, or this CR alone when no LF follows the run.
+void pass_cr_end(std::FILE* fp) {
+  int c = getc_unlocked(fp);
+  if (c == '\n') return;
+  if (c != '\r') {
+    if (c != EOF) std::ungetc(c, fp);
+    return;
+  }
+  const long after_first = std::ftell(fp) - 1;  // rare: two CRs in a row
+  while (c == '\r') c = getc_unlocked(fp);
+  if (c != '\n') std::fseek(fp, after_first, SEEK_SET);
+}
+
+// Start of the line whose line end lies just before pos (a line start).
+long start_of_line_before(std::FILE* fp, long pos) {
+  char buf[512];
+  long from = pos, have = 0;  // buf holds the bytes [from, from + have)
+  auto at = [&](long p) -> int {
+    if (p < from || p >= from + have) {
+      from = std::max(0L, p - static_cast<long>(sizeof buf) + 1);
+      have = p - from + 1;
+      std::fseek(fp, from, SEEK_SET);
+      if (std::fread(buf, 1, static_cast<size_t>(have), fp) != static_cast<size_t>(have)) {
+        have = 0;
+        return -1;
+      }
+    }
+    return static_cast<unsigned char>(buf[p - from]);
+  };
+  long p = pos - 1;
+  if (at(p) == '\n') {  // LF, CR LF or CRs and LF: one line end
+    --p;
+    while (p >= 0 && at(p) == '\r') --p;
+  } else if (at(p) == '\r') {  // a lone CR
+    --p;
+  }
+  while (p >= 0) {
+    const int b = at(p);
+    if (b == '\n' || b == '\r' || b < 0) break;
+    --p;
+  }
+  return p + 1;
+}
+
+// The line that names a lost write: the file and the system's reason.
+std::string lost_text(const TextFile& f, int err) {
+  return " Cannot write " + f.name + ": " + std::strerror(err != 0 ? err : EIO);
+}
+
+// Close f. For an output file, stdio may only now hand its last buffer to the
+// system, so a failure here is a lost write like any other: its line is
+// returned ("" when everything reached the file).
+std::string close_quietly(TextFile& f) {
+  if (!f.fp) return "";
+  errno = 0;
+  const bool ok = std::fclose(f.fp) == 0;
+  const int err = errno;
+  f.fp = nullptr;
+  unregister(&f);
+  return ok || !f.writing ? "" : lost_text(f, err);
+}
+
+// Output was lost: the run stops (status 1) with the lost-write line; stop()
+// closes the other files. Output lost while a stop is being handled (records
+// saved on the way out) leaves that stop to stand: it is the run's first
+// failure and has already been said.
+[[noreturn]] void stop_lost(const std::string& text) {
+  if (std::exception_ptr under_way = std::current_exception()) {
+    file_close_all();  // what was opened on the way out is closed as by the stop
+    std::rethrow_exception(under_way);
+  }
+  stop(text, 1);
+}
+
+[[noreturn]] void lost_write(TextFile& f, int err) {
+  const std::string text = lost_text(f, err);
+  close_quietly(f);
+  stop_lost(text);
+}
 }  // namespace
 
-TextFile::~TextFile() {
-  if (fp) file_close(*this);
-}
+// Quiet: a destructor must not throw. Output files are closed by file_close
+// or by stop() before their owners go, so no lost write goes unsaid.
+TextFile::~TextFile() { close_quietly(*this); }
 
 bool TextFile::next(std::string& rec) { return file_read_line(*this, rec) == 0; }
 
@@ -64,23 +157,32 @@ int file_read_line(TextFile& f, std::string& line) {
     f.at_end = true;
     return -1;
   }
-  while (c != EOF && c != '\n') {
+  while (c != EOF && c != '\n' && c != '\r') {
     line.push_back(static_cast<char>(c));
     c = getc_unlocked(f.fp);
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (c == '\r') pass_cr_end(f.fp);
   // Files saved by some editors begin with a UTF-8 byte-order mark; it is
   // not part of the first record's columns.
   if (pos == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
   f.prev_pos = pos;
   f.at_end = false;
+  ++f.line_no;
   return 0;
 }
 
 void file_write_line(TextFile& f, std::string_view text) {
   if (!f.fp) return;
-  std::fwrite(text.data(), 1, text.size(), f.fp);
-  std::fputc('\n', f.fp);
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), f.fp) != text.size() ||
+      std::fputc('\n', f.fp) == EOF)
+    lost_write(f, errno);
+}
+
+void file_flush(TextFile& f) {
+  if (!f.fp || !f.writing) return;
+  errno = 0;
+  if (std::fflush(f.fp) != 0) lost_write(f, errno);
 }
 
 void file_backspace(TextFile& f) {
@@ -88,30 +190,15 @@ void file_backspace(TextFile& f) {
   if (f.prev_pos >= 0) {  // the usual case: back over the line just read
     std::fseek(f.fp, f.prev_pos, SEEK_SET);
     f.prev_pos = -1;
+    --f.line_no;
     return;
   }
-  // A second step back: find the start of the line before the position by
-  // scanning backwards (past the line end of the previous line first).
-  long pos = std::ftell(f.fp);
+  // A second step back: from the start of the line stepped over, back to the
+  // start of the line before it.
+  const long pos = std::ftell(f.fp);
   if (pos <= 0) return;
-  long p = pos - 1;  // the '\n' that ends the previous line (or its last byte)
-  char buf[512];
-  long start = 0;
-  bool found = false;
-  while (p > 0 && !found) {
-    long from = p - static_cast<long>(sizeof buf) < 0 ? 0 : p - static_cast<long>(sizeof buf);
-    long n = p - from;
-    std::fseek(f.fp, from, SEEK_SET);
-    if (std::fread(buf, 1, static_cast<size_t>(n), f.fp) != static_cast<size_t>(n)) break;
-    for (long q = n - 1; q >= 0; --q)
-      if (buf[q] == '\n') {
-        start = from + q + 1;
-        found = true;
-        break;
-      }
-    p = from;
-  }
-  std::fseek(f.fp, start, SEEK_SET);
+  std::fseek(f.fp, start_of_line_before(f.fp, pos), SEEK_SET);
+  --f.line_no;
 }
 
 void file_rewind(TextFile& f) {
@@ -119,18 +206,22 @@ void file_rewind(TextFile& f) {
   std::rewind(f.fp);
   f.at_end = false;
   f.prev_pos = -1;
+  f.line_no = 0;
 }
 
 void file_close(TextFile& f) {
-  if (!f.fp) return;
-  std::fclose(f.fp);
-  f.fp = nullptr;
-  unregister(&f);
+  const std::string lost = close_quietly(f);
+  if (!lost.empty()) stop_lost(lost);
 }
 
-void file_close_all() {
+std::string file_close_all() {
+  std::string first;
   auto v = open_files();
-  for (TextFile* f : v) file_close(*f);
+  for (TextFile* f : v) {
+    const std::string lost = close_quietly(*f);
+    if (first.empty()) first = lost;
+  }
+  return first;
 }
 
 void file_write(TextFile& f, std::string_view fmt, std::initializer_list<FVal> items) {

@@ -1,5 +1,7 @@
 // Text files opened by name: lines in, lines out, one step back, rewind.
 // Every open file is registered so that stop() can close it.
+// Output is checked: the first write, flush or close of an output file that
+// fails stops the run (status 1) with " Cannot write <name>: <reason>".
 #pragma once
 #include <cstdio>
 #include <string>
@@ -13,6 +15,7 @@ struct TextFile final : RecordSource {
   bool writing = false;
   bool at_end = false;    // last read met the end of the file
   long prev_pos = -1;     // start of the line last read, for file_backspace
+  long line_no = 0;       // number of the line last read (1 = first line of the file)
   bool next(std::string& rec) override;  // RecordSource: file_read_line == 0
   TextFile() = default;
   TextFile(const TextFile&) = delete;  // one owner of the open file
@@ -29,18 +32,25 @@ bool file_open_append(TextFile& f, std::string_view name);
 bool file_is_open(const TextFile& f);
 bool file_exists(std::string_view name);
 bool file_delete(std::string_view name);
-// Read one line (one trailing CR dropped: real files have CR LF ends).
+// Read one line. A line ends at LF, at CR LF, at a run of CRs followed by LF,
+// and at a CR not followed by LF (old Mac files), so no line holds a CR.
 // Returns 0, or -1 at the end of the file.
 int file_read_line(TextFile& f, std::string& line);
-// Write text followed by a line end.
+// Write text followed by a line end; a failed write stops the run.
 void file_write_line(TextFile& f, std::string_view text);
-// Step back over the line last read (again: over the line before it). After an
-// end of file the file stays at its end, so the next read gives the end again.
+// Hand what is buffered for an output file to the system; a failure stops the run.
+void file_flush(TextFile& f);
+// Step back over the line last read (again: over the line before it), with
+// the line ends file_read_line knows. After an end of file the file stays at
+// its end, so the next read gives the end again.
 void file_backspace(TextFile& f);
 void file_rewind(TextFile& f);
+// Close f; for an output file whose last buffer cannot be written the run
+// stops like a failed write.
 void file_close(TextFile& f);
-// Close every file still open (used by stop()).
-void file_close_all();
+// Close every file still open, never stopping (used by stop()). Returns the
+// lost-write line of the first output file whose close failed, else "".
+std::string file_close_all();
 
 #include <initializer_list>
 #include <span>

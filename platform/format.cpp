@@ -1252,7 +1252,45 @@ namespace {
 
 bool is_sep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; }
 
+// The next token of rec from pos (see free_read), pos moved past it; false
+// when the record holds no more.
+bool next_token(std::string_view rec, size_t& pos, std::string& tok, bool& quoted) {
+  while (pos < rec.size() && is_sep(rec[pos])) ++pos;
+  if (pos >= rec.size()) return false;
+  const char c = rec[pos];
+  tok.clear();
+  quoted = false;
+  if (c == '\'' || c == '"') {
+    quoted = true;
+    ++pos;
+    while (pos < rec.size()) {
+      if (rec[pos] == c) {
+        if (pos + 1 < rec.size() && rec[pos + 1] == c) {
+          tok.push_back(c);
+          pos += 2;
+          continue;
+        }
+        ++pos;
+        break;
+      }
+      tok.push_back(rec[pos++]);
+    }
+  } else {
+    while (pos < rec.size() && !is_sep(rec[pos])) tok.push_back(rec[pos++]);
+  }
+  return true;
+}
+
 }  // namespace
+
+int free_count(std::string_view text) {
+  std::string tok;
+  size_t pos = 0;
+  bool quoted = false;
+  int n = 0;
+  while (next_token(text, pos, tok, quoted)) ++n;
+  return n;
+}
 
 // Free-form (list-directed) read, kept simple: a token is a run of characters
 // other than blanks, tabs and commas, or a quoted text ('...' or "...", a
@@ -1283,31 +1321,10 @@ int free_read(RecordSource& src, std::span<const FRef> items, std::string* msg) 
       have = true;
       pos = 0;
     }
-    while (pos < rec.size() && is_sep(rec[pos])) ++pos;
-    if (pos >= rec.size()) {
+    bool quoted = false;
+    if (!next_token(rec, pos, tok, quoted)) {
       have = false;
       continue;
-    }
-    char c = rec[pos];
-    tok.clear();
-    bool quoted = false;
-    if (c == '\'' || c == '"') {
-      quoted = true;
-      ++pos;
-      while (pos < rec.size()) {
-        if (rec[pos] == c) {
-          if (pos + 1 < rec.size() && rec[pos + 1] == c) {
-            tok.push_back(c);
-            pos += 2;
-            continue;
-          }
-          ++pos;
-          break;
-        }
-        tok.push_back(rec[pos++]);
-      }
-    } else {
-      while (pos < rec.size() && !is_sep(rec[pos])) tok.push_back(rec[pos++]);
     }
     const FRef& r = items[k];
     if (r.kind == FRef::Text) {

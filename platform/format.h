@@ -112,3 +112,5 @@ std::string fmt_str(std::string_view fmt, std::span<const FVal> items);
 int free_read(RecordSource& src, std::span<const FRef> items, std::string* msg = nullptr);
 int free_read(RecordSource& src, std::initializer_list<FRef> items, std::string* msg = nullptr);
 int free_read(std::string_view text, std::initializer_list<FRef> items, std::string* msg = nullptr);
+// The number of items a free-form read finds in one record.
+int free_count(std::string_view text);

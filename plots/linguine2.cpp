@@ -50,32 +50,32 @@ void linguine2(const Matrix<float>& set1, const Matrix<float>& set2, const float
   plot_bounds(x0, x1, nser > 0);
   plot_bounds(y0, y9, y.any);
 
-  if (!plot_open(true, "")) return;
-  PlotLib& pl = plotlib();
-  plot_series_frame(x0, x1, y0, y9, plot_text(xlab, 20), plot_text(ylab, 20),
-                    plot_text(ptitle, 60));
-  for (int s = 0; s < 2; ++s) {
-    const Matrix<float>& set = s == 0 ? set1 : set2;
-    pl.col0(s == 0 ? 9 : 1);
-    for (int k = 1; k <= nser; ++k) {
-      int n = rows_of(iyrtab(k, 1), iyrtab(k, 2), set.nrow);
-      years_from(iyrtab(k, 1), n);
-      pl.line(n, xbuf.data(), set.col(k));
+  plot_drawing(true, "", plot_trim(ptitle, 60), [&] {
+    PlotLib& pl = plotlib();
+    plot_series_frame(x0, x1, y0, y9, plot_text(xlab, 20), plot_text(ylab, 20),
+                      plot_text(ptitle, 60));
+    for (int s = 0; s < 2; ++s) {
+      const Matrix<float>& set = s == 0 ? set1 : set2;
+      pl.col0(s == 0 ? 9 : 1);
+      for (int k = 1; k <= nser; ++k) {
+        int n = rows_of(iyrtab(k, 1), iyrtab(k, 2), set.nrow);
+        years_from(iyrtab(k, 1), n);
+        pl.line(n, xbuf.data(), set.col(k));
+      }
     }
-  }
-  pl.width(2);
-  pl.col0(15);
-  if (refser[0] != -999.9f) {
-    // The reference spans the whole data set (totals row), year-aligned.
-    int first = iyrtab(nser + 1, 1);
-    int n = rows_of(first, iyrtab(nser + 1, 2), maxyrs);
-    years_from(first, n);
-    pl.line(n, xbuf.data(), refser);
-  }
-  pl.col0(9);
-  pl.width(1);
-  pl.mtex("b", -33.75, 0.05, 0.0, plot_text(leg1, 36));
-  pl.col0(1);
-  pl.mtex("b", -33.75, 0.72, 0.0, plot_text(leg2, 36));
-  pl.end();
+    pl.width(2);
+    pl.col0(15);
+    if (refser[0] != -999.9f) {
+      // The reference spans the whole data set (totals row), year-aligned.
+      int first = iyrtab(nser + 1, 1);
+      int n = rows_of(first, iyrtab(nser + 1, 2), maxyrs);
+      years_from(first, n);
+      pl.line(n, xbuf.data(), refser);
+    }
+    pl.col0(9);
+    pl.width(1);
+    pl.mtex("b", -33.75, 0.05, 0.0, plot_text(leg1, 36));
+    pl.col0(1);
+    pl.mtex("b", -33.75, 0.72, 0.0, plot_text(leg2, 36));
+  });
 }

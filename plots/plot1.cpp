@@ -47,7 +47,7 @@ void plot1(int /*idum*/, const float* y1, const float* y2, int n, int ifyr,
   };
   const bool show1 = shown(leg1), show2 = shown(leg2);
 
-  plot_cycle(plot_title_file(ptitle), false, [&] {
+  plot_cycle(plot_title_file(ptitle), plot_trim(ptitle, 60), false, [&] {
     PlotLib& pl = plotlib();
     pl.ssub(1, 1);
     pl.col0(15);

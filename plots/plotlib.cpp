@@ -1,11 +1,16 @@
 // The PLplot side of the plot layer: the only code that includes plplot.h.
 #include "plots/plotlib.h"
 
-#include <dlfcn.h>
+#include <fcntl.h>
 #include <plplot.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,18 +18,83 @@
 #include "common/constants.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "plots/plotwin.h"
 
 namespace {
 
-// PLplot ends the process on a fatal error (a display that closes, a file it
-// cannot write): close the program's files and say why first, as a stop
-// would; PLplot then exits with the status returned.
+bool in_child = false;  // this process is the drawing child of one screen graph
+
+// PLplot ends the process on a fatal error: close the program's files and say
+// why first, as a stop would; PLplot then exits with the status returned. A
+// drawing child leaves the files to the main process and ends at once.
 int plot_exit(PLCHAR_VECTOR msg) {
+  if (in_child) {
+    std::cerr << " Graphics library error: " << (msg ? msg : "") << '\n';
+    _exit(plotwin_failed);
+  }
   con_flush();
   file_close_all();
   std::cerr << " Graphics library error: " << (msg ? msg : "") << '\n';
   std::cerr.flush();
   return 1;
+}
+
+// A file drawing is made in memory and written out by us, so that a write
+// that fails (a full disk) is seen and said instead of lost inside the
+// library. The library rewinds to complete the header, so the stream seeks.
+struct MemFile {
+  std::string data;
+  std::size_t pos = 0;
+  bool closed = false;
+  static ssize_t write(void* c, const char* buf, std::size_t n) {
+    auto* m = static_cast<MemFile*>(c);
+    if (m->data.size() < m->pos + n) m->data.resize(m->pos + n);
+    m->data.replace(m->pos, n, buf, n);
+    m->pos += n;
+    return static_cast<ssize_t>(n);
+  }
+  static int seek(void* c, off64_t* off, int whence) {
+    auto* m = static_cast<MemFile*>(c);
+    off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? off64_t(m->pos) : off64_t(m->data.size());
+    if (base + *off < 0) return -1;
+    m->pos = static_cast<std::size_t>(base + *off);
+    *off = static_cast<off64_t>(m->pos);
+    return 0;
+  }
+  static int close(void* c) {
+    static_cast<MemFile*>(c)->closed = true;
+    return 0;
+  }
+};
+
+// PLplot's PostScript draws its landscape page turned on a portrait sheet;
+// the comment lets viewers show it upright, and changes nothing drawn.
+void mark_landscape(std::string& ps) {
+  if (ps.rfind("%!PS", 0) != 0) return;
+  std::size_t head_end = ps.find("%%EndComments");
+  if (ps.substr(0, head_end).find("%%Orientation:") != std::string::npos) return;
+  std::size_t eol = ps.find('\n');
+  if (eol != std::string::npos) ps.insert(eol + 1, "%%Orientation: Landscape\n");
+}
+
+// Write data into the file fnam: the reason when it cannot be done.
+std::string write_file(const std::string& fnam, const std::string& data) {
+  int fd = open(fnam.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return "cannot create the file " + fnam;
+  std::size_t done = 0;
+  int err = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && !err) err = errno;
+  if (err) return "cannot write the file " + fnam + ": " + std::strerror(err);
+  return "";
 }
 
 struct Plplot final : PlotLib {
@@ -53,32 +123,22 @@ struct Plplot final : PlotLib {
   bool has_device(std::string_view dev) override { return listed(dev, false); }
   bool is_file_device(std::string_view dev) override { return listed(dev, true); }
 
-  // Open and close a display through Xlib, loaded at run time so the build
-  // needs no X development files; no Xlib means no display.
-  bool has_display() override {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!x11) return false;
-    using Open = void* (*)(const char*);
-    using Close = int (*)(void*);
-    auto open = reinterpret_cast<Open>(dlsym(x11, "XOpenDisplay"));
-    auto close = reinterpret_cast<Close>(dlsym(x11, "XCloseDisplay"));
-    bool ok = false;
-    if (open && close) {
-      if (void* d = open(nullptr)) {
-        close(d);
-        ok = true;
-      }
-    }
-    // Xlib stays loaded: unloading it after use is known to crash at exit.
-    return ok;
-  }
+  PlotShown show(std::string_view title, const std::function<void()>& drawing,
+                 const std::function<void()>& up) override;
 
   void sdev(std::string_view dev) override { plsdev(std::string(dev).c_str()); }
-  void sfnam(std::string_view fnam) override { plsfnam(std::string(fnam).c_str()); }
+  // The file is written at the end, from memory.
+  void sfnam(std::string_view fnam) override { save_to = fnam; }
   void scol0(int icol, int r, int g, int b) override { plscol0(icol, r, g, b); }
   void scolbg(int r, int g, int b) override { plscolbg(r, g, b); }
   void init() override {
     plsexit(plot_exit);
+    if (!save_to.empty()) {
+      mem = MemFile{};
+      out = fopencookie(&mem, "w", {nullptr, MemFile::write, MemFile::seek, MemFile::close});
+      if (out) plsfile(out);
+      else plsfnam(save_to.c_str());
+    }
     plinit();
   }
   void ssub(int nx, int ny) override { plssub(nx, ny); }
@@ -113,13 +173,96 @@ struct Plplot final : PlotLib {
     }
   }
   void line(int n, const float* x, const float* y) override {
+    // One point makes no line; it is drawn as a dot so that the graph is not
+    // empty (the convergence graph after one iteration).
+    if (n == 1) return poin(1, x, y, 17);
     points(n, x, y, 1, [&](int m) { plline(m, bx.data(), by.data()); });
   }
   void poin(int n, const float* x, const float* y, int code) override {
     points(n, x, y, 0, [&](int m) { plpoin(m, bx.data(), by.data(), code); });
   }
-  void end() override { plend(); }
+  std::string end() override {
+    // The graph is drawn: the main process may say how to go on, and the
+    // window is taken over just before the library waits for its dismissal.
+    if (in_child && up_fd >= 0) {
+      (void)!::write(up_fd, "u", 1);
+      ::close(up_fd);
+      up_fd = -1;
+      plotwin_adopt(window_tag, window_title);
+    }
+    plend();
+    std::string fnam;
+    fnam.swap(save_to);
+    if (!out) return "";
+    if (!mem.closed) fclose(out);
+    out = nullptr;
+    mark_landscape(mem.data);
+    std::string why = write_file(fnam, mem.data);
+    mem = MemFile{};
+    return why;
+  }
+
+  std::string save_to;          // file of the drawing being made ("" on the screen)
+  FILE* out = nullptr;          // the library's stream into mem
+  MemFile mem;
+  std::string window_tag, window_title;  // in a drawing child
+  int up_fd = -1;                        // its end of the pipe to the main process
 };
+
+// A screen drawing in a child process: whatever the X connection does there
+// (a window killed, a display gone, the library's own exit) ends the child
+// only. The child says 'u' on the pipe once its window is up, then waits in
+// the library for the dismissal; its exit status tells how it ended.
+PlotShown Plplot::show(std::string_view title, const std::function<void()>& drawing,
+                       const std::function<void()>& up) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return PlotShown::failed;
+  pid_t pid = fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return PlotShown::failed;
+  }
+  if (pid == 0) {
+    in_child = true;
+    ::close(fds[0]);
+    up_fd = fds[1];
+    // The child never reads the console: the answers are the main run's.
+    int null = open("/dev/null", O_RDONLY);
+    if (null >= 0) dup2(null, 0);
+    if (!plotwin_connect()) _exit(plotwin_no_display);
+    window_tag = "tarvenhold graph " + std::to_string(getpid());
+    window_title = title.empty() ? "Tarvenhold" : std::string(title);
+    plsetopt("plwindow", window_tag.c_str());
+    plsetopt("geometry", plotwin_geometry().c_str());
+    drawing();  // its end says 'u' and adopts the window
+    _exit(plotwin_dismissed);
+  }
+  ::close(fds[1]);
+  char c = 0;
+  ssize_t n;
+  while ((n = read(fds[0], &c, 1)) < 0 && errno == EINTR) {
+  }
+  bool was_up = n == 1 && c == 'u';
+  if (was_up) up();
+  ::close(fds[0]);
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+  }
+  int code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  if (code == plotwin_dismissed) return was_up ? PlotShown::dismissed : PlotShown::failed;
+  if (code == plotwin_no_display) return PlotShown::no_display;
+  if (code == plotwin_lost) {
+    // A killed window breaks the child's connection as a lost display does:
+    // only a display that still opens tells them apart.
+    if (!plotwin_reachable()) return was_up ? PlotShown::display_lost : PlotShown::no_display;
+    return was_up ? PlotShown::dismissed : PlotShown::failed;
+  }
+  return PlotShown::failed;
+}
 
 Plplot real;
 PlotLib* active = nullptr;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -12,6 +13,11 @@
 
 namespace {
 std::string screen_device = TARVENHOLD_SCREEN_DEVICE;
+// The display was lost or refused: the rest of the run shows no graph on the
+// screen, as when there was no display from the start.
+bool screen_gone = false;
+// The files saved in this run, to tell the user when a save replaces one.
+std::set<std::string> saved;
 
 // The file device of every save.
 constexpr std::string_view save_device = "psc";
@@ -33,8 +39,7 @@ char plot_menu(bool nomore) {
   return ans.empty() ? ' ' : ans[0];
 }
 
-// A save into a file that cannot be created would end the run inside the
-// library: try to create it first.
+// A save into a file that cannot be created is said before anything is drawn.
 bool can_create(std::string_view fnam) {
   TextFile f;
   if (!file_open_write(f, fnam)) return false;
@@ -44,43 +49,94 @@ bool can_create(std::string_view fnam) {
 }  // namespace
 
 const std::string& plot_screen_device() { return screen_device; }
-void plot_set_screen_device(std::string_view dev) { screen_device = dev; }
+void plot_set_screen_device(std::string_view dev) {
+  screen_device = dev;
+  screen_gone = false;
+}
 
-bool plot_open(bool screen, std::string_view fnam) {
+namespace {
+// Device, file name and colours, then init: what every drawing starts with.
+void plot_begin(std::string_view dev, std::string_view fnam) {
   PlotLib& pl = plotlib();
-  if (screen) {
-    // The null device draws nothing and needs no display; a file device
-    // would ask for a file name on standard input.
-    bool ok = screen_device == "null" ||
-              (pl.has_device(screen_device) && !pl.is_file_device(screen_device) &&
-               pl.has_display());
-    if (!ok) {
-      con_line(" Graph not shown: the screen device " + screen_device + " cannot open");
-      return false;
-    }
-    pl.sdev(screen_device);
-  } else {
-    if (!pl.has_device(save_device)) {
-      con_line(" Graph not saved: no colour PostScript device");
-      return false;
-    }
-    pl.sdev(save_device);
-    pl.sfnam(fnam);
-  }
+  pl.sdev(dev);
+  if (!fnam.empty()) pl.sfnam(fnam);
   pl.scol0(0, 255, 255, 255);
   pl.scol0(15, 0, 0, 0);
   pl.scolbg(255, 255, 255);
   con_flush();
   pl.init();
-  return true;
 }
 
-char plot_cycle(std::string_view savename, bool nomore, const std::function<void()>& draw) {
-  auto drawing = [&](bool screen) {
-    if (!plot_open(screen, savename)) return;
+bool plot_on_screen(std::string_view title, const std::function<void()>& draw) {
+  PlotLib& pl = plotlib();
+  const std::string cannot = " Graph not shown: the screen device " + screen_device + " cannot open";
+  auto drawing = [&] {
+    plot_begin(screen_device, "");
     draw();
-    plotlib().end();
+    pl.end();
   };
+  // The null device draws nothing and needs no display.
+  if (screen_device == "null") {
+    drawing();
+    return true;
+  }
+  // A file device would ask for a file name on standard input, an unknown one
+  // for a device.
+  if (screen_gone || !pl.has_device(screen_device) || pl.is_file_device(screen_device)) {
+    con_line(cannot);
+    return false;
+  }
+  con_flush();
+  PlotShown how = pl.show(title, drawing, [] {
+    con_line(" To go on, press Return or right-click in the graph window, or close it");
+    con_flush();
+  });
+  switch (how) {
+    case PlotShown::dismissed:
+      return true;
+    case PlotShown::no_display:
+      screen_gone = true;
+      con_line(cannot);
+      return false;
+    case PlotShown::display_lost:
+      screen_gone = true;
+      con_line(" Graph not shown: the display was lost; no more graphs are shown on screen");
+      return false;
+    case PlotShown::failed:
+      break;
+  }
+  con_line(" Graph not shown: the screen device " + screen_device + " failed");
+  return false;
+}
+
+bool plot_save(std::string_view fnam, const std::function<void()>& draw) {
+  PlotLib& pl = plotlib();
+  if (!pl.has_device(save_device)) {
+    con_line(" Graph not saved: no colour PostScript device");
+    return false;
+  }
+  plot_begin(save_device, fnam);
+  draw();
+  std::string why = pl.end();
+  if (!why.empty()) {
+    con_line(" Graph not saved: " + why);
+    return false;
+  }
+  const std::string name(fnam);
+  con_line(" Graph saved as " + name);
+  if (!saved.insert(name).second) con_line(" It replaces the " + name + " saved earlier in this run");
+  return true;
+}
+}  // namespace
+
+bool plot_drawing(bool screen, std::string_view fnam, std::string_view title,
+                  const std::function<void()>& draw) {
+  return screen ? plot_on_screen(title, draw) : plot_save(fnam, draw);
+}
+
+char plot_cycle(std::string_view savename, std::string_view title, bool nomore,
+                const std::function<void()>& draw) {
+  auto drawing = [&](bool screen) { plot_drawing(screen, savename, title, draw); };
   drawing(true);
   for (;;) {
     char ans = plot_menu(nomore);
@@ -98,12 +154,15 @@ char plot_cycle(std::string_view savename, bool nomore, const std::function<void
   }
 }
 
-std::string plot_text(std::string_view text, std::size_t len) {
+std::string plot_trim(std::string_view text, std::size_t len) {
   text = text.substr(0, std::min(len, text.size()));
   std::size_t last = text.find_last_not_of(' ');
-  text = last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+  return std::string(last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1));
+}
+
+std::string plot_text(std::string_view text, std::size_t len) {
   std::string out;
-  for (char c : text) {
+  for (char c : plot_trim(text, len)) {
     out += c;
     if (c == '#') out += '#';
   }

@@ -6,28 +6,38 @@
 #include <string>
 #include <string_view>
 
-// Open one drawing: on the screen device (screen true) or into the colour
-// PostScript file fnam; the device, file name and colours are given again
-// before every init, since the library's end forgets them. False, after one
-// console line, when the screen device cannot open (no display, unknown
-// device): the caller then skips the drawing.
-bool plot_open(bool screen, std::string_view fnam);
+// One whole drawing, from the device to the end, with draw making the
+// routine's own calls between init and end: on the screen device (screen
+// true), in a window named title, returning once the user has dismissed it;
+// or into the colour PostScript file fnam. The device, file name and colours
+// are given again before every init, since the library's end forgets them.
+// A screen drawing that cannot be shown (unknown device, no display, a display
+// lost, from then on for the rest of the run) and a save that cannot be
+// written each say so in one console line and draw nothing further; the
+// caller goes on as after a drawing. Returns whether the drawing was made.
+bool plot_drawing(bool screen, std::string_view fnam, std::string_view title,
+                  const std::function<void()>& draw);
 
-// The drawing cycle: draw (the routine's own calls between init and end) on
-// the screen, then the plot options menu until an answer other than s, S, r,
-// R (and n, N when nomore: the per-series view's menu) is given. s saves into
-// savename as colour PostScript (after checking the file can be created: if
-// not, one line and the menu again), r draws on the screen again. Returns the
-// answer that ended the menu (a blank for RETURN alone).
-char plot_cycle(std::string_view savename, bool nomore, const std::function<void()>& draw);
+// The drawing cycle: draw on the screen, then the plot options menu until an
+// answer other than s, S, r, R (and n, N when nomore: the per-series view's
+// menu) is given. s saves into savename as colour PostScript (after checking
+// the file can be created: if not, one line and the menu again), r draws on
+// the screen again. title names the window. Returns the answer that ended
+// the menu (a blank for RETURN alone).
+char plot_cycle(std::string_view savename, std::string_view title, bool nomore,
+                const std::function<void()>& draw);
 
-// The screen device: the build setting, unless replaced (tests, by-eye checks).
+// The screen device: the build setting, unless replaced (tests, by-eye checks);
+// replacing it lets a display lost earlier be tried again.
 const std::string& plot_screen_device();
 void plot_set_screen_device(std::string_view dev);
 
-// A text as the library receives it: seen through its first len characters,
-// trailing blanks dropped, leading blanks kept, '#' (the library's escape
-// character) doubled so that it shows as '#'.
+// A text seen through its first len characters, trailing blanks dropped,
+// leading blanks kept: as a window's title shows it.
+std::string plot_trim(std::string_view text, std::size_t len);
+
+// A text as the library receives it: plot_trim, then '#' (the library's
+// escape character) doubled so that it shows as '#'.
 std::string plot_text(std::string_view text, std::size_t len);
 
 // The save-file name of a plot named after its 60-character title: blanks

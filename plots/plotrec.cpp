@@ -80,4 +80,21 @@ void PlotRecorder::poin(int n, const float* x, const float* y, int code) {
   PlotCall& c = add("poin", {double(n), double(code)});
   if (n > 0) c.x.assign(x, x + n), c.y.assign(y, y + n);
 }
-void PlotRecorder::end() { add("end"); }
+std::string PlotRecorder::end() {
+  add("end");
+  return "";
+}
+PlotShown PlotRecorder::show(std::string_view title, const std::function<void()>& drawing,
+                             const std::function<void()>& up) {
+  add("show", {}, {std::string(title)});
+  PlotShown how = PlotShown::dismissed;
+  if (!shows.empty()) {
+    how = shows.front();
+    shows.pop_front();
+  }
+  if (how == PlotShown::dismissed || how == PlotShown::display_lost) {
+    drawing();
+    up();
+  }
+  return how;
+}

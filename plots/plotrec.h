@@ -2,6 +2,7 @@
 // (colour, width, line style) in force at each, for the tests of the plot
 // routines and of their callers.
 #pragma once
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,9 @@ struct PlotCall {
 };
 
 struct PlotRecorder final : PlotLib {
-  bool display = true;            // what has_display answers
+  // How the next screen drawings end, in order (then dismissed); a graph
+  // that is dismissed or whose display is lost is drawn and shown first.
+  std::deque<PlotShown> shows;
   std::vector<PlotCall> calls;
 
   // The calls of one routine, in order.
@@ -31,7 +34,9 @@ struct PlotRecorder final : PlotLib {
 
   bool has_device(std::string_view dev) override;
   bool is_file_device(std::string_view dev) override;
-  bool has_display() override { return display; }
+  // Recorded as "show" with the window's title.
+  PlotShown show(std::string_view title, const std::function<void()>& drawing,
+                 const std::function<void()>& up) override;
   void sdev(std::string_view dev) override;
   void sfnam(std::string_view fnam) override;
   void scol0(int icol, int r, int g, int b) override;
@@ -48,7 +53,7 @@ struct PlotRecorder final : PlotLib {
   void font(int ifont) override;
   void line(int n, const float* x, const float* y) override;
   void poin(int n, const float* x, const float* y, int code) override;
-  void end() override;
+  std::string end() override;
 
  private:
   int col_ = -1, sty_ = -1;

@@ -38,7 +38,7 @@ void plt1(int /*idum1*/, int /*idum2*/, const float* curve, const float* fit, in
   plot_bounds(y0, y9, y.any);
 
   const std::string tt = plot_text(title, 30);
-  plot_cycle("fig11.ps", false, [&] {
+  plot_cycle("fig11.ps", plot_trim(title, 30), false, [&] {
     PlotLib& pl = plotlib();
     pl.col0(15);
     pl.ssub(1, 1);

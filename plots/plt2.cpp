@@ -48,7 +48,7 @@ void plt2(int /*ld*/, int /*ldyr*/, const Matrix<float>& idxmat, int nser,
   plot_bounds(x0, x1, nser > 0);
   plot_bounds(y0, y9, y.any);
 
-  plot_cycle("fig11.ps", false, [&] {
+  plot_cycle("fig11.ps", "First Detrending", false, [&] {
     PlotLib& pl = plotlib();
     pl.col0(15);
     pl.ssub(1, 2);

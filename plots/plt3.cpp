@@ -53,7 +53,9 @@ void plt3(int /*idum*/, int /*ldyr*/, const float* yrser, const float* posser,
   plot_bounds(ly0, ly1, lo.any);
 
   const std::string tt = plot_text(title, 30), id = plot_text(serid[k - 1], 8);
-  char ans = plot_cycle("fig1", true, [&] {
+  // The window names the series too: several of these views come in turn.
+  const std::string window = plot_trim(title, 30) + " " + plot_trim(serid[k - 1], 8);
+  char ans = plot_cycle("fig1", window, true, [&] {
     PlotLib& pl = plotlib();
     pl.col0(15);
     pl.ssub(1, 2);

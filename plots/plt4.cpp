@@ -58,7 +58,7 @@ void plt4(int /*ld*/, int /*idum*/, const Matrix<float>& rchist, int nage, int n
   double ymin, ymax;
   rchist_range(rchist, ncurv, rmiss, ymin, ymax);
 
-  plot_cycle("fig1", false, [&] {
+  plot_cycle("fig1", "Initial RC and Fit", false, [&] {
     PlotLib& pl = plotlib();
     pl.ssub(nx, ny);
     for (int p = 1; p <= ncurv; ++p) {

@@ -20,7 +20,7 @@ void plt5(int /*ld*/, int /*idum*/, const Matrix<float>& rchist, int nage, int n
   double x0 = 0.0, x1 = nage + 10.0;
   plot_bounds(x0, x1, true);
 
-  plot_cycle("fig1", false, [&] {
+  plot_cycle("fig1", "Regional Curves", false, [&] {
     PlotLib& pl = plotlib();
     pl.ssub(1, 1);
     pl.col0(15);

@@ -41,7 +41,8 @@ void plt6(int /*ld*/, int /*idum*/, int ncol, int m, const Matrix<float>& spcmat
   plot_bounds(y0, y9, y.any);
 
   const std::string l1 = plot_text(leg1, 18), l2 = plot_text(leg2, 18);
-  plot_cycle("fig1b.ps", false, [&] {
+  // The graph has no title: its two legends name it.
+  plot_cycle("fig1b.ps", plot_trim(leg1, 18) + " / " + plot_trim(leg2, 18), false, [&] {
     PlotLib& pl = plotlib();
     pl.ssub(1, 1);
     pl.width(1);

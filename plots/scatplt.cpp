@@ -39,9 +39,10 @@ void scatplt(int /*ld*/, int /*idum*/, const Matrix<float>& lvlmat, const Matrix
   plot_bounds(y0, y9, y.any);
   // Intercept, slope, then the correlation; within the title's 55 characters.
   std::string title = "Y=" + num(pint) + " + " + num(pslope) + "(x)  Rho= " + num(pcorr);
+  const std::string window = plot_trim(title, 55);
   title = plot_text(title, 55);
 
-  plot_cycle("fig1b.ps", false, [&] {
+  plot_cycle("fig1b.ps", window, false, [&] {
     PlotLib& pl = plotlib();
     pl.ssub(1, 1);
     pl.width(1);

@@ -35,7 +35,7 @@ void spaghetti(const Matrix<float>& ymat, const float* refser, int n, int ncol, 
   const std::string tx = plot_text(xlab, 20), ty = plot_text(ylab, 20);
   const std::string tt = plot_text(ptitle, 60);
   const std::string l1 = plot_text(leg1, 36), l2 = plot_text(leg2, 36);
-  plot_cycle(plot_title_file(ptitle), false, [&] {
+  plot_cycle(plot_title_file(ptitle), plot_trim(ptitle, 60), false, [&] {
     PlotLib& pl = plotlib();
     plot_series_frame(x0, x1, y0, y9, tx, ty, tt);
     pl.col0(15);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Install the Debian packages the build needs, only when some are missing.
 set -eu
-pkgs="build-essential cmake pkg-config libgtest-dev libgmock-dev libplplot-dev libplplot-data plplot-driver-cairo plplot-driver-xwin"
+pkgs="build-essential cmake pkg-config libgtest-dev libgmock-dev libplplot-dev libplplot-data plplot-driver-cairo plplot-driver-xwin libx11-dev xvfb xdotool"
 missing=""
 for p in $pkgs; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -42,8 +42,11 @@ int censor(Test t, int a, int b, const char* label, Matrix<float>& rwmat, int& n
       std::copy(rwmat.col(i), rwmat.col(i) + rows, rwmat.col(k));
     }
     if (t == Test::Covers) iyrtab(k, 3) = iyrtab(k, 2) - iyrtab(k, 1) + 1;
-    ifirst = std::min(ifirst, iyrtab(k, 1));
-    ilast = std::max(ilast, iyrtab(k, 2));
+    // From the first kept series on: the starting values 9999 and -9999 stay
+    // only for a step that keeps none (a set wholly before -9999 never
+    // passes -9999).
+    ifirst = k == 1 ? iyrtab(k, 1) : std::min(ifirst, iyrtab(k, 1));
+    ilast = k == 1 ? iyrtab(k, 2) : std::max(ilast, iyrtab(k, 2));
   }
   if (t == Test::StartAfter) con_write("(3i12)", {ilast, ifirst, ilast - ifirst + 1});
   if (t == Test::Covers) {

@@ -49,7 +49,7 @@ void fatal_read_error() {
 // Returns the load status; nser counts the series copied whole.
 int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
                  std::string* serid, TextFile& datfile, int& nser,
-                 std::array<std::string, 3>& hdrtxt) {
+                 std::array<std::string, 3>& hdrtxt, TextFile* report) {
   static std::array<float, ::maxyrs> vals;
   static std::array<int, ::maxyrs> nsamp;
   const int cap = std::min(maxyrs, ::maxyrs);
@@ -58,7 +58,7 @@ int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix
   nser = 0;
   for (;;) {
     const int st = trrw(id, iyr, n, vals.data(), nsamp.data(), ncall, datfile, 0,
-                        ring ? "mr" : "ir", title, "", cap, hdrtxt);
+                        ring ? "mr" : "ir", title, "", cap, hdrtxt, report);
     if (ring) put_placeholders(hdrtxt);
     if (ncall == -999) {
       if (st == trrw_cut_off)
@@ -111,7 +111,7 @@ void show_menu() {
 
 void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
              std::string* serid, TextFile& datfile, int& nser,
-             std::array<std::string, 3>& hdrtxt, int& ldflag) {
+             std::array<std::string, 3>& hdrtxt, int& ldflag, TextFile* report) {
   ldflag = 0;
   int choice = 0;
   for (;;) {
@@ -145,7 +145,7 @@ void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
 
   if (choice <= 2) {
     ldflag = read_decadal(choice == 1, maxyrs, maxser, rwmat, iyrtab, serid, datfile, nser,
-                          hdrtxt);
+                          hdrtxt, report);
     if (ldflag != 0) return;
   } else {
     for (auto& h : hdrtxt) h.assign(100, ' ');
@@ -181,6 +181,15 @@ void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
       ldflag = 1;
       return;
     }
+  // The column layouts carry years the decadal files cannot hold.
+  if (iyrtab(nser + 1, 1) < year_min || iyrtab(nser + 1, 2) > year_max) {
+    con_line(" The series years " + std::to_string(iyrtab(nser + 1, 1)) + " to " +
+             std::to_string(iyrtab(nser + 1, 2)) + " lie outside the years the series files " +
+             "can hold (" + std::to_string(year_min) + " to " + std::to_string(year_max) +
+             "): load refused");
+    ldflag = 1;
+    return;
+  }
   const int span = iyrtab(nser + 1, 3);
   if (span > maxyrs) {
     con_line(" The series span " + std::to_string(span) + " years, more than " +

@@ -26,9 +26,11 @@
 //           exceeded (one line naming the limit), or no series at all (a menu answer
 //           that is not a number, such as Q, or a file without series, or multiple
 //           columns of sentinels only; one line says so).
+//   report  the run's report file, or nullptr: the decadal layouts' lines about a
+//           series that runs on into the next (see trrw) are written there too.
 void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
              std::string* serid, TextFile& datfile, int& nser,
-             std::array<std::string, 3>& hdrtxt, int& ldflag);
+             std::array<std::string, 3>& hdrtxt, int& ldflag, TextFile* report = nullptr);
 
 // rd1col: the single-column layout (identifier line, first-year line, one value a
 // line), read free-form from the current position to the end of the file.

@@ -11,5 +11,13 @@
 void refuse_series_count(std::string_view id, int k, int limit);
 // One console line: the series holds more values than the limit of years.
 void refuse_series_length(std::string_view id, int limit);
+// The years the decadal files (censored set, per-series files, Tucson
+// chronologies) can hold: the year fields take -99999 to 9999. A data set
+// beyond them could be read but its files would carry asterisks for years.
+constexpr int year_min = -99999, year_max = 9999;
+// A first year outside year_min..year_max (near the 32-bit limits it would
+// also overflow the series' last year): true, after one console line naming
+// the value, when iyr is refused.
+bool refuse_first_year(std::string_view id, int iyr);
 // Row nser+1 of iyrtab = (smallest first year, largest last year, span).
 void put_totals(Matrix<int>& iyrtab, int nser, int ify, int ily);

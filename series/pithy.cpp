@@ -1,6 +1,8 @@
 #include "series/pithy.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "common/constants.h"
 #include "platform/console.h"
@@ -134,12 +136,24 @@ void pithy(int maxser, int unit, int* pithoff, int& usepith, const std::string& 
       con_line(" of the file raw ring width records: " + shown);
       con_line("");
       ask("Okay? So enter pith offset file name here");
-      name = fixed(con_read(), 50);
+      const std::string typed = con_read();
+      name = fixed(typed, 50);
       if (name[0] == '/') stop("", 0);
-      if (file_exists(trimmed(name))) break;
+      // A file that exists but cannot be opened (no permission, not a plain
+      // file) is asked for again with the system's reason, as a missing one
+      // is: the read-error loop could never succeed with it. A name longer
+      // than the 50 characters kept could open another file.
+      std::string why = "not found";
+      if (const size_t len = trimmed(typed).size(); len > 50) {
+        why = "refused: " + std::to_string(len) + " characters, at most 50 are allowed";
+      } else if (file_exists(trimmed(name))) {
+        TextFile probe;
+        if (file_open_read(probe, trimmed(name))) break;
+        why = std::string("cannot be opened: ") + std::strerror(errno);
+      }
       con_line("");
       con_line("");
-      con_line("          File > " + name.substr(0, 25) + " < not found");
+      con_line("          File > " + name.substr(0, 25) + " < " + why);
       con_pause("          Hit return to enter a new file name or / to quit program.");
     }
     Attempt got = Attempt::read_error;
@@ -160,8 +174,16 @@ void pithy(int maxser, int unit, int* pithoff, int& usepith, const std::string& 
         con_line(" Enter format to read just the ");
         con_line(" offset values (within parentheses)");
         ask("[e.g.,(2x,i3)]");
-        fmt = trimmed(fixed(con_read(), 40));
+        const std::string typed = con_read();
+        fmt = trimmed(fixed(typed, 40));
         std::string msg;
+        // Only 40 characters are kept: a longer format would be read cut.
+        if (const size_t len = trimmed(typed).size(); len > 40) {
+          con_line(" The format " + trimmed(typed) + " cannot be used: " + std::to_string(len) +
+                   " characters, at most 40 are allowed");
+          read_error(name);
+          continue;
+        }
         if (!fmt_valid(fmt, &msg)) {
           con_line(" The format " + fmt + " cannot be used: " + msg);
           read_error(name);

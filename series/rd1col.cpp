@@ -39,6 +39,7 @@ void rd1col(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
       read_error("IYR value", id, k);
       return;
     }
+    if (refuse_first_year(id, iyr)) return;
     reset_column(rwmat, k);
     float* col = rwmat.col(k);
     int n = 0;

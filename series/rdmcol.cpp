@@ -51,6 +51,21 @@ int read_record(TextFile& f, std::vector<std::string>& rec) {
   return free_read(f, refs);
 }
 
+// A title line (the first line holding an item) whose number of items is not
+// the typed column count: the title record then takes data items, or leaves
+// some of its own, and every series is named or placed wrongly. One line says
+// so; the file is left where the title record starts.
+void check_title(TextFile& f, int ncol) {
+  std::string line;
+  int items = 0;
+  while (items == 0 && file_read_line(f, line) == 0) items = free_count(line);
+  if (items == 0) return;
+  file_backspace(f);
+  if (items != ncol)
+    con_line(" WARNING: the title line has " + std::to_string(items) +
+             " items, the number of columns typed is " + std::to_string(ncol));
+}
+
 }  // namespace
 
 void rdmcol(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std::string* serid,
@@ -73,6 +88,7 @@ void rdmcol(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
     std::vector<std::string> rec(ncol, std::string(8, ' '));
     std::vector<Cell> table;  // nrec records of ncol cells, record after record
     int nrec = 0;
+    check_title(datfile, ncol);
     if (read_record(datfile, rec) == fmt_ok) {
       for (int j = 1; j < ncol; ++j) serid[j - 1] = rec[j];
       for (;;) {

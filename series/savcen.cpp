@@ -69,7 +69,10 @@ void savcen(char option, int value1, int value2, const Matrix<float>& rwmat, flo
     std::string id = serid[i - 1];
     int iyr = iyrtab(i, 1), n = std::clamp(iyrtab(i, 3), 0, maxyrs);
     std::copy(rwmat.col(i), rwmat.col(i) + n, wkser);
-    trrw(id, iyr, n, wkser, nullptr, ncall, unit, 0, "mw", title, names.tag, maxyrs, hdrtxt);
+    const int st =
+        trrw(id, iyr, n, wkser, nullptr, ncall, unit, 0, "mw", title, names.tag, maxyrs, hdrtxt);
+    if (st == trrw_unfit) mw_stop_unfit(id, iyr, {&unit});
+    if (st == trrw_hundredths) mw_note_hundredths(id);
   }
   file_close(unit);
 }

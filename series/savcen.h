@@ -23,8 +23,10 @@ int lbasnm(std::string_view datfil);
 //                  each receive the step's code (kept for every later file)
 //   datfil   in    the data-file name as typed (50 characters)
 //   unit     work  the file the set is written through (closed on return)
-// Returns nothing; the file name is shown on the console. A file that cannot
-// be created stops the run (status 1).
+// Returns nothing; the file name is shown on the console, and a console line
+// names each series written in hundredths (values too large for thousandths).
+// A file that cannot be created stops the run (status 1), and so does a value
+// that fits neither scale, after deleting the cut file.
 void savcen(char option, int value1, int value2, const Matrix<float>& rwmat, float* wkser,
             int nser, const Matrix<int>& iyrtab, const std::string* serid,
             std::array<std::string, 3>& hdrtxt, const std::string& datfil, TextFile& unit,

@@ -15,13 +15,32 @@ std::string fit(std::string_view s, size_t n) {
   return t;
 }
 
-// NINT of x times 1000, the product formed in single precision, halves away
-// from zero. A product too large for an integer gets a value that overflows
-// every field, so the writer shows asterisks instead of a wrapped number.
-long long nint1000(float x) {
-  const float p = x * 1000.0f;
+// NINT of x times the scale (1000 or 100), the product formed in single
+// precision, halves away from zero. A product too large for an integer (or
+// not a number) gets a value that fits no field.
+long long nint_scaled(float x, float scale) {
+  const float p = x * scale;
   if (!(std::fabs(p) < 2.0e9f)) return p < 0 ? -2000000000LL : 2000000000LL;
   return std::llround(p);
+}
+long long nint1000(float x) { return nint_scaled(x, 1000.0f); }
+
+// A ring-width entry as written: 999 would read back as the end of a series
+// in hundredths, so it is written 1000 in either scale.
+long long mw_entry(float x, float scale) {
+  const long long v = nint_scaled(x, scale);
+  return v == 999 ? 1000 : v;
+}
+
+// An entry reads back as itself: it fits the 6-column field and is not the
+// -9999 end marker (999 never is written, see mw_entry).
+bool mw_fits(long long v) { return v >= -99999 && v <= 999999 && v != -9999; }
+
+// The first of the n values that does not fit the scale, or -1.
+int mw_first_unfit(const float* vals, int n, float scale) {
+  for (int i = 0; i < n; ++i)
+    if (!mw_fits(mw_entry(vals[i], scale))) return i;
+  return -1;
 }
 
 // The three line layouts by the year on the line: 0 for years from -999 up,
@@ -30,6 +49,14 @@ int layout(int y) {
   if (y >= -999) return 0;
   if (y == -1000 || y <= -10000) return 2;
   return 1;
+}
+
+// Identifier columns the writer gives a line of year y: a year read by the
+// "-" of a wider layout (the writer's blank before "-1000") leaves a blank
+// of the year field among them.
+int id_width(bool ring, int y) {
+  static constexpr int w[2][3] = {{6, 5, 4}, {8, 7, 6}};
+  return w[ring ? 1 : 0][layout(y)];
 }
 
 constexpr const char* mw_fmt[3] = {"(a8,i4,10i6)", "(a7,i5,10i6)", "(a6,i6,10i6)"};
@@ -50,8 +77,11 @@ void add_line(TextFile& f, std::string_view fmt) {
   file_write_line(f, rec_buf);
 }
 
+// The series in thousandths ending with -9999, or (scale 100) in hundredths
+// ending with 999.
 void write_mw(const std::string& id, int iyr, int n, const float* vals, TextFile& f,
-              std::string_view tag) {
+              std::string_view tag, float scale) {
+  const int marker = scale == 100.0f ? 999 : -9999;
   int y = iyr, k = decade_k1(iyr), i = 0;
   for (bool last = false; !last;) {
     items.clear();
@@ -61,13 +91,11 @@ void write_mw(const std::string& id, int iyr, int n, const float* vals, TextFile
     for (int j = 1; j <= k; ++j) {
       ++entries;
       if (i >= n) {
-        items.emplace_back(-9999);
+        items.emplace_back(marker);
         last = true;
         break;
       }
-      long long v = nint1000(vals[i++]);
-      if (v == 999) v = 1000;  // 999 would read back as the end of a series in hundredths
-      items.emplace_back(v);
+      items.emplace_back(mw_entry(vals[i++], scale));
     }
     if (entries == 10) {
       items.emplace_back(tag);
@@ -116,26 +144,51 @@ void write_iw(const std::string& id, int iyr, int n, const float* vals, const in
 
 }  // namespace
 
-int decade_k1(int y) {
-  const int r = y % 10;  // sign of y
-  if (y >= 0) return 10 - r;
-  return r == 0 ? 10 : -r;
+namespace {
+std::string trimmed(std::string_view s) {
+  const size_t end = s.find_last_not_of(' ');
+  return std::string(s.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-int trrw(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall, TextFile& f,
-         int /*echo*/, std::string_view mode, std::string& title, std::string_view tag,
-         int capacity, std::array<std::string, 3>& hdrtxt) {
-  title.assign(100, ' ');
-  if (mode == "mw") {
-    if (n >= 1) write_mw(fit(id, 8), iyr, n, vals, f, fit(tag, 6));
-    return trrw_ok;
+// A series whose end marker is missing or unreadable runs on into the next
+// one: the reader appends the next series' values and dates them on. Its
+// later lines then carry another identifier, or a year that is not the next
+// decade; each such line is named (the first few of a series, then a count),
+// on the console and in the report file.
+struct RunOn {
+  static constexpr int shown = 3;
+  TextFile* report = nullptr;
+  std::string id0;   // identifier columns of the series' first line
+  int idw0 = 8;      // their width
+  int expect = 0;    // year the next line should carry
+  int count = 0;     // lines that did not continue the series
+  void say(const std::string& text) const {
+    con_line(text);
+    if (report) file_write_line(*report, text);
   }
-  if (mode == "iw" || mode == "cr") {
-    if (n >= 1) write_iw(fit(id, 8), iyr, n, vals, nsamp, f, fit(tag, 6), mode == "cr");
-    return trrw_ok;
+  void first(const std::string& lid, int idw, int next) {
+    id0 = lid;
+    idw0 = idw;
+    expect = next;
   }
+  // A later data line, numbered line_no in the file, with its identifier
+  // columns lid (idw of them). Identifiers are compared over the columns both
+  // lines give them (years below -999 take some).
+  void check(long line_no, const std::string& id, const std::string& lid, int idw, int year) {
+    const size_t w = static_cast<size_t>(std::min(idw, idw0));
+    if ((lid.compare(0, w, id0, 0, w) != 0 || year != expect) && ++count <= shown)
+      say(" Line " + std::to_string(line_no) + ": series " + trimmed(id) +
+          " continues with id " + trimmed(lid) + " year " + std::to_string(year) +
+          " (expected " + std::to_string(expect) + "): check for a missing end marker");
+    expect += 10;
+  }
+};
 
-  const bool ring = (mode == "mr");
+// Reading "mr" (ring) or "ir": one series, as trrw documents; run_on sees
+// every data line after the first.
+int read_series(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall,
+                TextFile& f, bool ring, std::string& title, int capacity,
+                std::array<std::string, 3>& hdrtxt, RunOn& run_on) {
   const bool keep_counts = id.compare(0, 6, "******") != 0;
   n = 0;
   if (ncall <= 0) {
@@ -163,13 +216,16 @@ int trrw(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall,
     }
     if (line.compare(ring ? 8 : 6, 4, "    ") == 0) continue;
 
+    // The identifier's width, and with it the line format, by the "-" of the year.
+    const int idw = ring ? (line[7] == '-' ? 7 : line[6] == '-' ? 6 : 8)
+                         : (line[5] == '-' ? 5 : line[4] == '-' ? 4 : 6);
     const char* fmt;
     if (ring)
-      fmt = line[7] == '-' ? mw_fmt[1] : line[6] == '-' ? mw_fmt[2] : mw_fmt[0];
+      fmt = idw == 7 ? mw_fmt[1] : idw == 6 ? mw_fmt[2] : mw_fmt[0];
     else
-      fmt = line[5] == '-' ? "(a5,t6,i5,10(i4,i3))"
-          : line[4] == '-' ? "(a4,t5,i6,10(i4,i3))"
-                           : "(a6,t7,i4,10(i4,i3))";
+      fmt = idw == 5 ? "(a5,t6,i5,10(i4,i3))"
+          : idw == 4 ? "(a4,t5,i6,10(i4,i3))"
+                     : "(a6,t7,i4,10(i4,i3))";
     std::string lid;
     int ly = 0, e[20] = {};
     int st;
@@ -201,6 +257,9 @@ int trrw(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall,
       id = fit(lid, 8);
       iyr = ly;
       k = decade_k1(ly);
+      run_on.first(lid, std::min(idw, id_width(ring, ly)), ly + k);
+    } else {
+      run_on.check(f.line_no, id, lid, std::min(idw, id_width(ring, ly)), ly);
     }
     if (ring) {
       for (int j = 0; j < k; ++j) {
@@ -225,4 +284,62 @@ int trrw(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall,
       }
     }
   }
+}
+
+}  // namespace
+
+void mw_note_hundredths(std::string_view id) {
+  con_line(" Series " + trimmed(id) +
+           " does not fit thousandths: written in hundredths with the 999 end marker");
+}
+
+void mw_stop_unfit(std::string_view id, int year, std::initializer_list<TextFile*> cut) {
+  const std::string name = cut.size() > 0 ? (*cut.begin())->name : std::string();
+  for (TextFile* f : cut) {
+    if (!file_is_open(*f)) continue;
+    file_close(*f);
+    file_delete(f->name);
+  }
+  stop(" Series " + trimmed(id) + ", year " + std::to_string(year) +
+           ": a value fits neither thousandths nor hundredths; " + name + " not written",
+       1);
+}
+
+int decade_k1(int y) {
+  const int r = y % 10;  // sign of y
+  if (y >= 0) return 10 - r;
+  return r == 0 ? 10 : -r;
+}
+
+int trrw(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall, TextFile& f,
+         int /*echo*/, std::string_view mode, std::string& title, std::string_view tag,
+         int capacity, std::array<std::string, 3>& hdrtxt, TextFile* report) {
+  title.assign(100, ' ');
+  if (mode == "mw") {
+    if (n < 1) return trrw_ok;
+    if (mw_first_unfit(vals, n, 1000.0f) < 0) {
+      write_mw(fit(id, 8), iyr, n, vals, f, fit(tag, 6), 1000.0f);
+      return trrw_ok;
+    }
+    const int bad = mw_first_unfit(vals, n, 100.0f);
+    if (bad >= 0) {
+      iyr += bad;
+      return trrw_unfit;
+    }
+    write_mw(fit(id, 8), iyr, n, vals, f, fit(tag, 6), 100.0f);
+    return trrw_hundredths;
+  }
+  if (mode == "iw" || mode == "cr") {
+    if (n >= 1) write_iw(fit(id, 8), iyr, n, vals, nsamp, f, fit(tag, 6), mode == "cr");
+    return trrw_ok;
+  }
+
+  RunOn run_on;
+  run_on.report = report;
+  const int st = read_series(id, iyr, n, vals, nsamp, ncall, f, mode == "mr", title, capacity,
+                             hdrtxt, run_on);
+  if (run_on.count > RunOn::shown)
+    run_on.say(" Series " + trimmed(id) + ": " + std::to_string(run_on.count - RunOn::shown) +
+               " more such lines");
+  return st;
 }

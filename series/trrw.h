@@ -4,6 +4,7 @@
 // that knows these line layouts; datar reads the "#" block for it.
 #pragma once
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ enum TrrwStatus {
   trrw_block_unread = 1,  // a "#" block whose values could not be read (datar's messages shown)
   trrw_cut_off = 2,       // the end of the file came inside a series (no terminator): the
                           // series is dropped (count -999); identifier and first year name it
+  // "mw": a value that does not fit the six columns in thousandths (1000 mm or
+  // more, say) puts the whole series in hundredths with the 999 end marker.
+  trrw_hundredths = 3,    // written in hundredths
+  trrw_unfit = 4,         // nothing written: a value fits neither; iyr = its year
 };
 
 // First year's decade line: how many years the line starting at year y holds
@@ -24,7 +29,8 @@ int decade_k1(int y);
 // trrw: read or write one series in a decadal layout.
 //   id      8-character identifier: out (reads); in (writes). In "ir", "******" in its
 //           first six characters on entry means: store no sample counts.
-//   iyr     first year: out (reads), in (writes).
+//   iyr     first year: out (reads), in (writes; "mw" with trrw_unfit: out, the year
+//           of the first value that fits neither scale).
 //   n       count: out, -999 at the end of the file (reads; may exceed capacity, then
 //           only the first capacity values are stored); in (writes, nothing when < 1).
 //   vals    values, element 1 at vals[0]: out (reads, capacity elements), in (writes).
@@ -41,10 +47,24 @@ int decade_k1(int y);
 //   capacity  number of elements of vals and nsamp (the caller passes maxyrs); reads.
 //   hdrtxt  three 100-character header lines (reads): blanked at the first call,
 //           replaced by the non-data lines met.
-// Returns a TrrwStatus (writes always trrw_ok).
+//   report  reads: a data line after a series' first whose identifier or year does
+//           not continue the series (a missing end marker) is named on the console
+//           (the first three of a series, then a count) and also written here
+//           when given.
+// Returns a TrrwStatus (writes: trrw_ok, or for "mw" trrw_hundredths or trrw_unfit).
 int trrw(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall, TextFile& f,
          int echo, std::string_view mode, std::string& title, std::string_view tag, int capacity,
-         std::array<std::string, 3>& hdrtxt);
+         std::array<std::string, 3>& hdrtxt, TextFile* report = nullptr);
+
+// What the writers of "mw" files do with its two statuses. mw_note_hundredths:
+// one console line naming the series written in hundredths. mw_stop_unfit:
+// the run stops (status 1) with a text naming the series and the year of the
+// value that fits neither scale; every file in cut (the file being written
+// first, then any written alongside it) is closed and deleted before, so no
+// cut file is left.
+void mw_note_hundredths(std::string_view id);
+[[noreturn]] void mw_stop_unfit(std::string_view id, int year,
+                                std::initializer_list<TextFile*> cut);
 
 // datar: read one "#" block starting at its announcing line.
 //   name     out: 100 characters, the first 80 of the announcing line (or of a later

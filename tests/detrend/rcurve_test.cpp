@@ -173,6 +173,21 @@ double mean_of(const std::function<double(int)>& f, int n) {
   return s / n;
 }
 
+// A positive LOWESS width is a number of points: LOWESS's window
+// int(f x m) must be exactly that many, although p / m in single precision
+// times m truncates to p - 1 for many pairs (13 of 22 is the first). A
+// negative width is a percentage of the ages.
+TEST(Rcurve, LowessWidthInPointsGivesThatWindow) {
+  for (int m = 3; m <= 600; ++m)
+    for (int p = 3; p <= m; ++p) {
+      const float f = lowess_fraction(p, m);
+      ASSERT_EQ(static_cast<int>(f * static_cast<float>(m)), p) << p << " of " << m;
+      ASSERT_NEAR(f, static_cast<double>(p) / m, 1e-6) << p << " of " << m;
+    }
+  EXPECT_EQ(lowess_fraction(-25, 120), 0.25f);
+  EXPECT_EQ(lowess_fraction(-100, 7), 1.0f);
+}
+
 TEST(Rcurve, EveryOptionOnAnAlignedSet) {
   using F = std::function<double(int)>;
   struct Case {
@@ -205,7 +220,8 @@ TEST(Rcurve, EveryOptionOnAnAlignedSet) {
       {"-2 age-dependent spline of a line is the line", line, 60, -2, 0, -2, line, 1e-4, 0},
       {"-5 super smoother of a line is the line", line, 60, -5, 0, -5, line, 1e-4, 0},
       {"20-year spline of a line is the line", line, 60, 20, 0, 20, line, 1e-4, 0},
-      {"-4 LOWESS, 30 %", t_noisy, 40, -4, 30, -4, [](int t) { return kLowess03[t - 1]; }, 4e-6, 30},
+      {"-4 LOWESS, 12 points of the 40 ages: fraction 0.3", t_noisy, 40, -4, 12, -4,
+       [](int t) { return kLowess03[t - 1]; }, 4e-6, 12},
       {"-4 LOWESS, -30 read as 30 %", t_noisy, 40, -4, -30, -4,
        [](int t) { return kLowess03[t - 1]; }, 4e-6, -30},
       {"-3 running medians of 5", t_noisy, 40, -3, 5, -3, [](int t) { return kRunmed5[t - 1]; }, 0, 5},
@@ -228,7 +244,8 @@ TEST(Rcurve, EveryOptionOnAnAlignedSet) {
     Result r = run(sd, opt(c.iopt, c.iparm));
     EXPECT_EQ(r.parm.iopt, c.want_iopt);
     EXPECT_EQ(r.parm.iparm, c.want_iparm);
-    EXPECT_EQ(r.parm.alpha, 0.0f);
+    // Code -4 leaves its LOWESS fraction in alpha (0.3 for both forms here).
+    EXPECT_EQ(r.parm.alpha, c.iopt == -4 ? 0.3f : 0.0f);
     EXPECT_EQ(r.nage, c.n);
     for (int t = 1; t <= c.n; ++t) {
       EXPECT_EQ(r.rmean[t - 1], full[t - 1]);

@@ -1,7 +1,8 @@
 // Whole runs from the data-file name to the last question of the option
 // dialogue (what the engine does after it is not looked at here): RETURN everywhere (every console line and the whole report file),
 // option 9 with and without a censored set, regional curve standardization on
-// the first pass, and the scripted run on every real file.
+// the first pass; and the scripted run on every real file, which goes on to
+// the end of the run.
 //
 // Segment statistics of ca533.rwl (rwl.awk and stats.awk, see
 // realfiles_test.cpp): all 34 series MED 627; the 16 series of 700 values or
@@ -203,17 +204,37 @@ TEST(Dialogue, RegionalCurveOnTheFirstPass) {
   EXPECT_FALSE(has(out, " Select RCS curve fit options:"));
 }
 
-// Every real file goes through the whole dialogue with RETURN answers.
+// Every real file goes through the whole dialogue with RETURN answers, and
+// RETURN at every later question and plot menu: the engine runs (its
+// convergence table in the report, its files written) and the run ends
+// normally with every output file.
 TEST(Dialogue, ScriptedRunOnEveryRealFile) {
   const std::pair<const char*, const char*> files[] = {
       {"ca533.rwl", "1"}, {"nd013.rwl", "1"}, {"ca535.rwl", "1"}, {"Tucson2.crn", "2"}};
   for (const auto& [file, layout] : files) {
     SCOPED_TRACE(file);
     testkit::Scratch s;
-    auto r = run(s, file, layout, returns);
-    EXPECT_TRUE(reached_the_engine(r)) << r.err;
+    s.copy_in(data + "/" + file, file);
+    const auto r = testkit::run_tarvenhold(
+        s.dir, std::string(file) + "\n" + layout + "\nr\n" + returns + std::string(400, '\n'), 120);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find(" Normal termination of Tarvenhold_Version Tarvenhold_Single_QLDX"),
+              std::string::npos);
     std::string base(file);
-    auto rpt = s.lines(base.substr(0, base.find('.')) + "_out_vTarvenhold_Single_QLDX.txt");
+    base = base.substr(0, base.find('.'));
+    auto rpt = s.lines(base + "_out_vTarvenhold_Single_QLDX.txt");
     EXPECT_NE(std::search(rpt.begin(), rpt.end(), tweaks_y.begin(), tweaks_y.end()), rpt.end());
+    EXPECT_TRUE(std::any_of(rpt.begin(), rpt.end(), [](const std::string& l) {
+      return l.find("SIGNAL FREE CONVERGENCE STATISTICS") != std::string::npos;
+    }));
+    for (const char* suffix :
+         {"_STD_RAW_Data.txt", "_STD_RAW_Curves.txt", "_STD_RAW_Ratios.txt", "_SSF_RAW_Data.txt",
+          "_SSF_RAW_Curves.txt", "_SSF_RAW_Ratios.txt", "_Std_RBAR.txt", "_Ssf_RBAR.txt",
+          "_crns_col.txt", "_crns_tuc.txt", "_spectra.txt"}) {
+      EXPECT_TRUE(s.exists(base + suffix)) << suffix;
+      EXPECT_FALSE(s.read(base + suffix).empty()) << suffix;
+    }
   }
 }

@@ -281,6 +281,21 @@ TEST(OptionDialogue, RadialGrowthWithAZeroSeriesLeavesTheDifferencesIn) {
   EXPECT_EQ(d.sd->rwmat(3, 1), 3.0f);
 }
 
+// The user's own threshold must lie above 0 and below 1: 12 would overflow
+// the report's field and pass anything, 0 or less can never be reached. Each
+// refusal says the range and asks the threshold again, not the menu; a
+// value just inside the range is kept.
+TEST(OptionDialogue, OwnThresholdOutOfRangeIsAskedAgain) {
+  Dialogue d;
+  EXPECT_EQ(d.run("\n6\n\n\n\n3\n12\n-0.001\n0\n1\n0.999\n\n"), -1);
+  EXPECT_EQ(d.op.convtst, 0.999f);
+  EXPECT_EQ(d.count(" Convergence test must be above 0 and below 1"), 4u);
+  size_t asked = 0;
+  for (const auto& l : d.console()) asked += l.find("Okay, enter YOUR convergence test") != std::string::npos;
+  EXPECT_EQ(asked, 5u);
+  EXPECT_EQ(d.count(" Enter the signal free convergence test"), 1u);
+}
+
 TEST(OptionDialogue, LaterQuestions) {
   struct Case {
     const char* answers;  // mean, window, stabilisation, threshold, tweaks
@@ -398,8 +413,9 @@ TEST(OptionDialogue, RedoShowsTheRegionalCurveMenu) {
       "",
       " enter  option  (x to start over)  ==> "};
   EXPECT_EQ(d.console(), menu);
-  // Nothing else is asked and nothing echoed.
-  EXPECT_TRUE(d.report().empty());
+  // Nothing else is asked; the report names the accepted option.
+  EXPECT_EQ(d.report(), (std::vector<std::string>{"", " RCS CURVE FIT OPTION AFTER A REDO:",
+                                                  " LINEAR REGRESSION (NEG SLOPE):  OPT    5"}));
 }
 
 TEST(OptionDialogue, RedoAnswers) {
@@ -407,22 +423,31 @@ TEST(OptionDialogue, RedoAnswers) {
     const char* answers;
     int iopt, iparm, istart;
     float alpha;
-    size_t menus;  // times the regional-curve menu was shown
+    size_t menus;    // times the regional-curve menu was shown
+    size_t refused;  // times " Curve fit option not admissible" was said
+    const char* echo;  // the report line naming the accepted option
   } cases[] = {
-      {"-3\n2\n-3\n4\n-3\n-50\n", -3, -50, 0, 0, 3},   // widths 2 and 4 refused
-      {"-3\n3\n", -3, 3, 0, 0, 1},
-      {"-3\n-101\n-3\n-100\n", -3, -100, 0, 0, 2},
-      {"-4\n2\n-4\n0\n-4\n-101\n-4\n4\n", -4, 4, 0, 0, 4},
-      {"-4\n-1\n", -4, -1, 0, 0, 1},
-      {"-4\nabc\n-4\n\n7\n", -4, 7, 0, 0, 2},          // not a number: the menu again; empty line passed over
-      {"-5\n12\n4\n", -5, 4, 0, 4, 1},
-      {"-2\n\n", -2, 0, 10, 0, 1},
-      {"-2\n30\n", -2, 0, 30, 0, 1},
-      {"9\n0\n-1\n-6\n-9\n1\n", 1, 0, 0, 0, 6},        // codes not offered
-      {"8\n", 8, 0, 0, 0, 1},
-      {"10\n", 10, 0, 0, 0, 1},
-      {"-10\n", -10, 0, 0, 0, 1},
-      {"\n\n3\n", 3, 0, 0, 0, 1},                       // empty lines passed over
+      {"-3\n2\n-3\n4\n-3\n-50\n", -3, -50, 0, 0, 3, 0,  // widths 2 and 4 refused
+       " MEDIAN SMOOTHING AND WINDOW (YEARS, -PERCENT):  OPT   -3  -50"},
+      {"-3\n3\n", -3, 3, 0, 0, 1, 0, " MEDIAN SMOOTHING AND WINDOW (YEARS, -PERCENT):  OPT   -3    3"},
+      {"-3\n-101\n-3\n-100\n", -3, -100, 0, 0, 2, 0,
+       " MEDIAN SMOOTHING AND WINDOW (YEARS, -PERCENT):  OPT   -3 -100"},
+      {"-4\n2\n-4\n0\n-4\n-101\n-4\n4\n", -4, 4, 0, 0, 4, 0,
+       " ROBUST LOWESS SMOOTHER AND WIDTH (POINTS, -PERCENT):  OPT   -4    4"},
+      {"-4\n-1\n", -4, -1, 0, 0, 1, 0,
+       " ROBUST LOWESS SMOOTHER AND WIDTH (POINTS, -PERCENT):  OPT   -4   -1"},
+      // Not a number: the menu again; an empty line passed over.
+      {"-4\nabc\n-4\n\n7\n", -4, 7, 0, 0, 2, 0,
+       " ROBUST LOWESS SMOOTHER AND WIDTH (POINTS, -PERCENT):  OPT   -4    7"},
+      {"-5\n12\n4\n", -5, 4, 0, 4, 1, 0, " FRIEDMAN SUPER SMOOTHER AND ALPHA:  OPT   -5    4"},
+      {"-2\n\n", -2, 0, 10, 0, 1, 0, " AGE-DEPENDENT SPLINE SMOOTHING AND START:  OPT   -2   10"},
+      {"-2\n30\n", -2, 0, 30, 0, 1, 0, " AGE-DEPENDENT SPLINE SMOOTHING AND START:  OPT   -2   30"},
+      // Codes the menu does not offer are refused with the curve-fit menu's line.
+      {"9\n0\n-1\n-6\n-9\n1\n", 1, 0, 0, 0, 6, 5, " NEG EXPON CURVE, NO = OPT 4:  OPT    1"},
+      {"8\n", 8, 0, 0, 0, 1, 0, " GENERAL EXPONENTIAL (B = 1):  OPT    8"},
+      {"10\n", 10, 0, 0, 0, 1, 0, " CUBIC SMOOTHING SPLINE (FIXED YEARS) .GE. 10:  OPT   10"},
+      {"-10\n", -10, 0, 0, 0, 1, 0, " CUBIC SMOOTHING SPLINE (PCT N) .LE. -10:  OPT  -10"},
+      {"\n\n3\n", 3, 0, 0, 0, 1, 0, " NEG EXPON CURVE (GENERAL):  OPT    3"},  // empty lines passed over
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answers);
@@ -433,7 +458,9 @@ TEST(OptionDialogue, RedoAnswers) {
     EXPECT_EQ(d.op.istart, c.istart);
     EXPECT_EQ(d.op.alpha, c.alpha);
     EXPECT_EQ(d.count(" Select RCS curve fit options:"), c.menus);
+    EXPECT_EQ(d.count(" Curve fit option not admissible"), c.refused);
     EXPECT_FALSE(d.shows("How to calculate the mean chronology"));
+    EXPECT_EQ(d.report(), (std::vector<std::string>{"", " RCS CURVE FIT OPTION AFTER A REDO:", c.echo}));
   }
 }
 
@@ -463,4 +490,5 @@ TEST(OptionDialogue, RedoXGoesBackToTheCurveFitMenu) {
   auto re = e.report();
   EXPECT_NE(std::find(re.begin(), re.end(), " REGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2"),
             re.end());
+  EXPECT_EQ(re.back(), " MEDIAN SMOOTHING AND WINDOW (YEARS, -PERCENT):  OPT   -3    5");
 }

@@ -4,6 +4,13 @@
 // detrending, both means, windows, stabilisations, thresholds and tweaks.
 // Every run must end normally, leave each file its options call for, with
 // content, and write no NaN or infinity and no overflowed field anywhere.
+// Two checks of the results themselves, read from the files by this test's
+// own parsers: the chronology table's sample depth is, year by year, the
+// number of series the engine was given (the data file, or the censored set
+// written by series processing) that cover the year; and every chronology of
+// the Tucson file equals its column of the chronology table to the file's
+// rounding (thousandths: the two roundings of one value differ by at most
+// one unit), with the table's depth (at most 999) as its counts.
 //
 // fixtures/sweep/cam10.rwl: the first ten series of ca533.rwl, series k
 // (k = 0..9) cut to the years from 1700 + 15 k on (so the set spans 1700 to
@@ -12,8 +19,11 @@
 // fixtures/sweep/cam10_pith.txt: ten pith offsets, one per series, in (i4).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -149,6 +159,93 @@ std::string bad_number(const std::string& text) {
   return "";
 }
 
+// Whether text[pos, pos + n) holds an integer (blanks around it allowed).
+bool int_field(const std::string& text, size_t pos, size_t n, int& v) {
+  if (pos + n > text.size()) return false;
+  const std::string f = text.substr(pos, n);
+  const size_t b = f.find_first_not_of(' ');
+  if (b == std::string::npos) return false;
+  size_t used = 0;
+  try {
+    v = std::stoi(f.substr(b), &used);
+  } catch (...) {
+    return false;
+  }
+  return b + used == f.size() || f.find_first_not_of(' ', b + used) == std::string::npos;
+}
+
+// A fixed-point field with three decimals as an integer count of thousandths.
+bool thousandths(const std::string& text, size_t pos, size_t n, int& v) {
+  if (pos + n > text.size()) return false;
+  std::string f = text.substr(pos, n);
+  const size_t dot = f.find('.');
+  if (dot == std::string::npos || f.size() - dot != 4) return false;
+  f.erase(dot, 1);
+  return int_field(f, 0, f.size(), v);
+}
+
+// The years each series of a decadal ring-width file covers: data lines are
+// "(a8,i4,10i6)" (header lines do not parse as such), a series ends at its
+// 999 or -9999.
+std::vector<std::pair<int, int>> decadal_spans(const std::vector<std::string>& lines) {
+  std::vector<std::pair<int, int>> spans;
+  bool open = false;
+  for (const std::string& l : lines) {
+    int year = 0, v = 0;
+    if (!int_field(l, 8, 4, year) || !int_field(l, 12, 6, v)) continue;
+    for (size_t p = 12; p + 6 <= std::min<size_t>(l.size(), 72); p += 6) {
+      if (!int_field(l, p, 6, v)) break;
+      if (v == 999 || v == -9999) {
+        open = false;
+        break;
+      }
+      if (!open) spans.push_back({year, year - 1}), open = true;
+      spans.back().second = year + static_cast<int>((p - 12) / 6);
+    }
+  }
+  return spans;
+}
+
+// The chronology table: per year, the depth and the eight value columns.
+struct TableYear {
+  int year = 0, depth = 0;
+  int v[8] = {};
+};
+std::vector<TableYear> chronology_table(const std::vector<std::string>& lines) {
+  std::vector<TableYear> t;
+  for (size_t k = 1; k < lines.size(); ++k) {
+    TableYear y;
+    if (!int_field(lines[k], 0, 6, y.year) || !int_field(lines[k], 6, 6, y.depth)) continue;
+    for (int c = 0; c < 8; ++c) thousandths(lines[k], 13 + 8 * static_cast<size_t>(c), 8, y.v[c]);
+    t.push_back(y);
+  }
+  return t;
+}
+
+// One chronology of the Tucson file: value (times 1000) and count per year.
+struct TucsonYear {
+  int value, count;
+};
+// Data lines are "(a6,i4,10(i4,i3),2x,a)", 88 characters with the code in
+// columns 83-88 (the header lines are written as 100 characters); slot p of
+// a line stands for its decade start + p - 1; 9990 is the fill.
+std::map<std::string, std::map<int, TucsonYear>> tucson(const std::vector<std::string>& lines) {
+  std::map<std::string, std::map<int, TucsonYear>> crn;
+  for (const std::string& l : lines) {
+    int year = 0;
+    if (l.size() != 88 || !int_field(l, 6, 4, year)) continue;
+    const int decade = year - ((year % 10) + 10) % 10;
+    for (int p = 0; p < 10; ++p) {
+      int v = 0, n = 0;
+      if (!int_field(l, 10 + 7 * static_cast<size_t>(p), 4, v) ||
+          !int_field(l, 14 + 7 * static_cast<size_t>(p), 3, n))
+        break;
+      if (v != 9990) crn[l.substr(82, 6)][decade + p] = {v, n};
+    }
+  }
+  return crn;
+}
+
 class OptionSweep : public ::testing::TestWithParam<Row> {};
 
 TEST_P(OptionSweep, EndsNormallyWithCleanFiles) {
@@ -172,6 +269,36 @@ TEST_P(OptionSweep, EndsNormallyWithCleanFiles) {
   if (row.raw) {
     EXPECT_FALSE(s.exists("cam10_STD_RAW_Ratios.txt"));
     EXPECT_FALSE(s.exists("cam10_Std_RBAR.txt"));
+  }
+
+  // Sample depth: the series the engine was given that cover each year.
+  const auto spans = decadal_spans(s.lines(row.censored.empty() ? "cam10.rwl" : row.censored));
+  ASSERT_FALSE(spans.empty());
+  const auto table = chronology_table(s.lines("cam10_crns_col.txt"));
+  ASSERT_FALSE(table.empty());
+  for (const TableYear& y : table) {
+    int covering = 0;
+    for (const auto& [first, last] : spans) covering += first <= y.year && y.year <= last;
+    EXPECT_EQ(y.depth, covering) << "year " << y.year;
+  }
+  // Each Tucson chronology against its table column (Crn pair 0 and 1, Stb
+  // pair 6 and 7; every run here has a running-RBAR window).
+  const auto crn = tucson(s.lines("cam10_crns_tuc.txt"));
+  const std::pair<const char*, int> codes[4] = {
+      {row.raw ? "rawcrn" : "stdcrn", 0}, {row.raw ? "adjcrn" : "ssfcrn", 1},
+      {row.raw ? "rawstb" : "stdstb", 6}, {row.raw ? "adjstb" : "ssfstb", 7}};
+  EXPECT_EQ(crn.size(), 4u);
+  for (const auto& [code, col] : codes) {
+    SCOPED_TRACE(code);
+    const auto it = crn.find(code);
+    ASSERT_NE(it, crn.end());
+    EXPECT_EQ(it->second.size(), table.size());
+    for (const TableYear& y : table) {
+      const auto v = it->second.find(y.year);
+      ASSERT_NE(v, it->second.end()) << "year " << y.year;
+      EXPECT_LE(std::abs(v->second.value - y.v[col]), 1) << "year " << y.year;
+      EXPECT_EQ(v->second.count, std::min(y.depth, 999)) << "year " << y.year;
+    }
   }
 
   // Every file the run wrote: no NaN or infinity; and in the data files

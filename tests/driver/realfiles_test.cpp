@@ -78,6 +78,103 @@ TEST(RealFiles, LoadCountsSpansAndSegmentStatistics) {
           std::string(" SERIES .GE. SEGMENT LENGTH: ") + c.counts})
       rpt.push_back(l);
     EXPECT_EQ(s.lines(c.report), rpt);
+    // Ordinary files: no line says a series runs on into another.
+    for (const auto& l : out) {
+      EXPECT_EQ(l.find("check for a missing end marker"), std::string::npos) << l;
+      EXPECT_EQ(l.find("more such lines"), std::string::npos) << l;
+    }
+  }
+}
+
+namespace {
+
+// ca533.rwl's lines (its own ends are CR LF) and files built from them.
+std::vector<std::string> ca533_lines() {
+  const std::string text = testkit::slurp(data + "/ca533.rwl");
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(text.substr(at, end - at));
+  EXPECT_EQ(at, text.size()) << "every line of the file ends with CR LF";
+  return lines;
+}
+std::string joined(const std::vector<std::string>& lines, size_t from, size_t to,
+                   const std::string& eol) {
+  std::string t;
+  for (size_t i = from; i < to; ++i) t += lines[i] + eol;
+  return t;
+}
+
+struct Ca533Run {
+  std::vector<std::string> console;
+  std::string report, censored;
+};
+// The file under the name ca533.rwl in a folder of its own, loaded as ring
+// widths, ratios, censored by a minimum segment length of 1; "/" at the next
+// question ends the run.
+Ca533Run run_ca533(const std::string& text) {
+  testkit::Scratch s;
+  s.write("ca533.rwl", text);
+  auto r = testkit::run_tarvenhold(s.dir, "ca533.rwl\n1\nr\n2\n1\n/\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  return {r.out_lines(), s.read("ca533_out_vTarvenhold_Single_QLDX.txt"), s.read("ca533_mnsl= 1.txt")};
+}
+
+}  // namespace
+
+// The archive's line-end conventions, each made from ca533.rwl: CR alone (old
+// Mac), CR CR LF, CR LF header lines before CR data lines, and LF with one
+// stray CR in place of the LF after a series' first line. Each loads as the
+// LF file does, with the same console, report and censored set byte for byte
+// (the header variant against the LF file with the same header lines).
+TEST(RealFiles, Ca533UnderEveryLineEndConvention) {
+  const std::vector<std::string> lines = ca533_lines();
+  const size_t n = lines.size();
+  ASSERT_EQ(n, 2362u);
+  const std::string header = "CA533 Campito Mountain\nCA533 2 Pinus longaeva\nCA533 3 Graybill\n";
+  const std::string lf = joined(lines, 0, n, "\n");
+  // The stray CR ends the first line of the second series (the first line
+  // whose identifier differs from line 1's): read as part of that line, it
+  // hid the next line beyond the columns read.
+  size_t second = 1;
+  while (lines[second].compare(0, 6, lines[0], 0, 6) == 0) ++second;
+  ASSERT_EQ(lines[second].substr(0, 12), "CAM021  1433");
+  std::string stray = lf;
+  const size_t pos = joined(lines, 0, second + 1, "\n").size() - 1;
+  ASSERT_EQ(stray[pos], '\n');
+  stray[pos] = '\r';
+
+  const Ca533Run want = run_ca533(lf);
+  EXPECT_TRUE(has(want.console, " Total series read in:           34   626  1983  1358"));
+  EXPECT_TRUE(has(want.console, " Series .ge. segment length:      1    26    18     9     1"));
+  ASSERT_FALSE(want.censored.empty());
+  const Ca533Run want_hdr = run_ca533(header + lf);
+  EXPECT_EQ(want_hdr.censored.substr(0, 22), "CA533 Campito Mountain");
+
+  struct Case {
+    const char* name;
+    std::string text;
+    const Ca533Run& want;
+  } cases[] = {
+      {"CR LF as published", joined(lines, 0, n, "\r\n"), want},
+      {"CR", joined(lines, 0, n, "\r"), want},
+      {"CR CR LF", joined(lines, 0, n, "\r\r\n"), want},
+      {"CR LF header lines, CR data lines",
+       [&] {
+         std::string h = header;
+         for (size_t p; (p = h.find('\n')) != std::string::npos && h[p - 1] != '\r';) h.replace(p, 1, "\r\n");
+         return h + joined(lines, 0, n, "\r");
+       }(),
+       want_hdr},
+      {"LF with a stray CR", stray, want},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ca533Run got = run_ca533(c.text);
+    EXPECT_EQ(got.console, c.want.console);
+    EXPECT_EQ(got.report, c.want.report);
+    EXPECT_EQ(got.censored, c.want.censored) << "the censored set";
   }
 }
 

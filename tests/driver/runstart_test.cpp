@@ -75,6 +75,25 @@ TEST(RunStart, ReportFileNames) {
   }
 }
 
+// A name of more than 50 characters is refused, even when its first 50
+// characters name a file that exists; the question is asked again.
+TEST(RunStart, NameLongerThanFiftyCharactersIsAskedAgain) {
+  const std::string fifty = "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij";
+  for (const std::string& typed : {fifty + "x.rwl", fifty + "x"}) {
+    SCOPED_TRACE(typed);
+    testkit::Scratch s;
+    s.copy_in(fixtures + "/fix.rwl", fifty);
+    s.copy_in(fixtures + "/fix.rwl", typed);
+    auto r = testkit::run_tarvenhold(s.dir, typed + "\n\n/\n");
+    EXPECT_EQ(r.status, 0);
+    auto out = r.out_lines();
+    EXPECT_TRUE(has(out, " File name of " + std::to_string(typed.size()) +
+                             " characters refused: at most 50 are allowed"));
+    EXPECT_EQ(count(out, ask_name), 2u);
+    EXPECT_FALSE(s.exists(fifty + suffix));
+  }
+}
+
 // A load that reads nothing (Q at the input-format menu) fails: the retry
 // question; T asks a new name and creates that file's report; the first
 // report keeps its lines. Anything else ends the run.
@@ -149,4 +168,37 @@ TEST(RunStart, RatiosOrResiduals) {
   auto r = testkit::run_tarvenhold(s.dir, "fix.rwl\n1\nx\n\nR\n/\n");
   auto out = r.out_lines();
   EXPECT_EQ(count(out, " Error reading input [R] or [S]. Try again or enter / to exit"), 2u);
+}
+
+// A series whose end marker is missing runs on into the next one: each line
+// of the next series is named on the console and in the report file, while
+// series ending with 999 and with -9999 before it give no such line.
+TEST(RunStart, ASeriesRunningOnIntoTheNextIsNamed) {
+  testkit::Scratch s;
+  s.write("runon.rwl",
+          "A01     1961   101   102   103   104   105   106   107   108   109\n"
+          "A01     1970   110   999\n"
+          "B02     1961  1010  1020 -9999\n"
+          "C03     1961   101   102   103   104   105   106   107   108   109\n"
+          "C03     1970   110   111   112   113   114   115   116   117   118   119\n"
+          "D04     1530   201   202   203   204   205   206   207   208   209   210\n"
+          "D04     1540   211   999\n");
+  auto r = testkit::run_tarvenhold(s.dir, "runon.rwl\n1\nr\n/\n");
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> named = {
+      " Line 6: series C03 continues with id D04 year 1530 (expected 1980): check for a missing "
+      "end marker",
+      " Line 7: series C03 continues with id D04 year 1540 (expected 1990): check for a missing "
+      "end marker"};
+  auto out = r.out_lines();
+  // The first line follows the menu's prompt on its line (answers are not echoed).
+  auto first = std::find(out.begin(), out.end(), ask("Enter a value between [0-4] or [Q]uit") + named[0]);
+  ASSERT_NE(first, out.end());
+  EXPECT_EQ(*(first + 1), named[1]);
+  // C03 takes D04 in: 30 values, 1961-1990.
+  EXPECT_TRUE(has(out, " Total series read in:            3  1961  1990    30"));
+  auto rpt = s.lines("runon" + suffix);
+  auto in_rpt = std::find(rpt.begin(), rpt.end(), named[0]);
+  ASSERT_NE(in_rpt, rpt.end());
+  EXPECT_EQ(std::vector<std::string>(in_rpt, in_rpt + 2), named);
 }

@@ -263,3 +263,44 @@ TEST(SeriesProcessing, CensoredSetReadsBackAsTheSameSeries) {
             lines.end());
   EXPECT_EQ(s.read("fix_mnsl=26_mnsl= 0.txt"), s.read("fix_mnsl=26.txt"));
 }
+
+// Rings of 1000 mm or more (a file in hundredths whose values are ten times
+// too large, say) do not fit the censored set in thousandths: that series is
+// written in hundredths with the 999 end marker and named on the console, and
+// the set read back and censored again is the same file byte for byte.
+TEST(SeriesProcessing, BigRingsThroughTheCensoredSetAndBack) {
+  testkit::Scratch s;
+  s.write("big.rwl",
+          "A01     1961   101   102   999\n"
+          "BIG02   1960123456   150   100   200   300   400   500   600   700   800\n"
+          "BIG02   1970   999\n");
+  auto r = testkit::run_tarvenhold(s.dir, "big.rwl\n1\nr\n2\n1\n/\n");
+  EXPECT_EQ(r.status, 0);
+  const std::string note =
+      " Series BIG02 does not fit thousandths: written in hundredths with the 999 end marker";
+  EXPECT_EQ(count(r.out_lines(), note), 1u);
+  const auto set = s.lines("big_mnsl= 1.txt");
+  ASSERT_EQ(set.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(set.begin() + 3, set.end()),
+            (std::vector<std::string>{
+                "A01     1961  1010  1020 -9999",
+                "BIG02   1960123456   150   100   200   300   400   500   600   700   800  mnsl  ",
+                "BIG02   1970   999"}));
+  auto back = testkit::run_tarvenhold(s.dir, "big_mnsl= 1.txt\n1\nr\n2\n1\n/\n");
+  EXPECT_EQ(back.status, 0);
+  EXPECT_TRUE(has(back.out_lines(), " Total series read in:            2  1960  1969    10"));
+  EXPECT_EQ(s.read("big_mnsl= 1_mnsl= 1.txt"), s.read("big_mnsl= 1.txt"));
+}
+
+// A value too large for hundredths as well (here from the single-column
+// layout, which reads values as they stand) stops the run naming the series
+// and the year; no cut censored set is left.
+TEST(SeriesProcessing, AValueThatFitsNeitherScaleStopsAndLeavesNoFile) {
+  testkit::Scratch s;
+  s.write("one.txt", "AB01\n1901\n1.5\n20000.5\n2.5\nAB02\n1901\n1.0\n");
+  auto r = testkit::run_tarvenhold(s.dir, "one.txt\n3\n0\nr\n2\n1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, " Series AB01, year 1902: a value fits neither thousandths nor hundredths; "
+                   "one_mnsl= 1.txt not written\n");
+  EXPECT_FALSE(s.exists("one_mnsl= 1.txt"));
+}

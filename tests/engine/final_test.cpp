@@ -60,13 +60,20 @@ TEST_F(FinalTest, ClosingLinesOfTheConvergenceTable) {
     const char* why;
     float convtst;
     int niter;
-    bool critnan;
+    bool critnan, converged;
     std::string con, rep;
   } cases[] = {
-      {"converged", 0.0001f, 7, false,
+      {"converged", 0.0001f, 7, false, true,
        "\n Final iteration with convergence (<0.0001 change):  7\n",
        "| FINAL ITERATION WITH CONVERGENCE (<0.0001 CHANGE):  7|"},
-      {"limit", 0.001f, 100, false,
+      {"converged at the 100th iteration", 0.0001f, 100, false, true,
+       "\n Final iteration with convergence (<0.0001 change): 100\n",
+       "| FINAL ITERATION WITH CONVERGENCE (<0.0001 CHANGE): 100|"},
+      // The eleventh rise ends the iterations short of the threshold.
+      {"eleventh rise", 0.0001f, 12, false, false,
+       "\n Final iteration without convergence (<0.0001 change): 12\n",
+       "| FINAL ITERATION WITHOUT CONVERGENCE (<0.0001 CHANGE): 12|"},
+      {"limit", 0.001f, 100, false, false,
        "\n Maximum iterations used without converging (<0.0010 change): 100\n\n"
        " If you are not satisfied, try a simpler (more monotonic) curve fit like a negative\n"
        " exponential curve, or if you were computing ratios, try computing power transformed\n"
@@ -76,7 +83,7 @@ TEST_F(FinalTest, ClosingLinesOfTheConvergenceTable) {
        " EXPONENTIAL CURVE, OR IF YOU WERE COMPUTING RATIOS, TRY COMPUTING POWER TRANSFORMED|"
        " RESIDUALS INSTEAD WITH THE SAME CURVEFIT OPTION THAT DID NOT CONVERGE. OFTEN WORKS.|"},
       // A criterion that is not a number is no convergence and is not called one.
-      {"not a number", 0.0001f, 3, true,
+      {"not a number", 0.0001f, 3, true, false,
        "\n Iterations stopped: convergence statistic is not a number, iter:   3\n",
        "| ITERATIONS STOPPED: CONVERGENCE STATISTIC IS NOT A NUMBER, ITER:   3|"},
   };
@@ -84,13 +91,13 @@ TEST_F(FinalTest, ClosingLinesOfTheConvergenceTable) {
     SCOPED_TRACE(c.why);
     out.str("");
     open_report();
-    sf_closing(op.rpt, c.convtst, c.niter, c.critnan);
+    sf_closing(op.rpt, c.convtst, c.niter, c.critnan, c.converged);
     EXPECT_EQ(console(), c.con);
     std::string rep;
     for (const auto& l : report()) rep += l + "|";
     EXPECT_EQ(rep, c.rep);
   }
-  sf_closing(nullptr, 0.0001f, 2, false);  // no report file: console only
+  sf_closing(nullptr, 0.0001f, 2, false, true);  // no report file: console only
 }
 
 // Re-centring over the years after the leading years of depth below 6: mean
@@ -225,6 +232,7 @@ TEST_F(FinalTest, FinalStageOfIndividualCurves) {
   es->nlead6 = 0;
   es->nexit = 0;
   io.niter = 4;
+  es->sf.converged = true;
   op.imean = 1;
   op.convtst = 0.0001f;
   es->iopt0 = 8;

@@ -75,6 +75,7 @@ TEST_F(SfIterTest, ConvergenceTableAndConvergence) {
   EXPECT_EQ(io.niter, 2);
   EXPECT_EQ(io.nrestart, 0);
   EXPECT_EQ(es->nexit, 3);
+  EXPECT_TRUE(es->sf.converged);
   const std::vector<std::string> want = {
       "",
       "                                    | -------- SIGNAL FREE CONVERGENCE STATISTICS ------- |",
@@ -152,6 +153,7 @@ TEST_F(SfIterTest, LimitOfOneHundredIterations) {
   EXPECT_EQ(sf_iterate(a(), *es), 0);
   EXPECT_EQ(io.niter, 100);
   EXPECT_EQ(io.nrestart, 0);
+  EXPECT_FALSE(es->sf.converged);
   const auto lines = report();
   ASSERT_EQ(lines.size(), 3u + 100u);
   EXPECT_EQ(lines[5],

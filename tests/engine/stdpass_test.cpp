@@ -96,6 +96,45 @@ TEST_F(StdPass, HorizontalLinesFloorsRecordsAndFiles) {
   EXPECT_EQ(idx[6].substr(74), "stdind");
 }
 
+// Rings of 1000 mm or more do not fit the per-series files in thousandths:
+// such a series is written in hundredths with the 999 end marker, named once
+// on the console; a value that fits neither stops the run and leaves none of
+// the stage's files, complete or cut.
+TEST_F(StdPass, SeriesTooLargeForThousandthsAndValuesThatFitNeither) {
+  load({1901, 1901}, {1930, 1930}, [](int k, int j) {
+    return k == 1 ? 1.0f : (j % 2 == 1 ? 1500.0f : 1700.0f);
+  });
+  io.iopt = 6;
+  auto a = start();
+  std_open_files(a, *es);
+  std_detrend(a, *es);
+  const auto data = scratch.lines("site_STD_RAW_Data.txt");
+  EXPECT_EQ(data[1], "S1      1901  1000  1000  1000  1000  1000  1000  1000  1000  1000");
+  EXPECT_EQ(data[5], "S2      1901150000170000150000170000150000170000150000170000150000");
+  EXPECT_EQ(data[8], "S2      1930170000   999");
+  EXPECT_EQ(scratch.lines("site_STD_RAW_Curves.txt")[5].substr(0, 24), "S2      1901160000160000")
+      << "the line through the mean, 1600";
+  EXPECT_EQ(scratch.lines("site_STD_RAW_Ratios.txt")[8], "S2      1930  1063 -9999")
+      << "the indices (1700 / 1600) fit thousandths";
+  const std::string note =
+      " Series S2 does not fit thousandths: written in hundredths with the 999 end marker";
+  EXPECT_EQ(console(), note + "\n") << "once, for the data and the curves";
+
+  sd->rwmat(4, 2) = 20000.0f;
+  auto b = start();
+  std_open_files(b, *es);
+  try {
+    std_detrend(b, *es);
+    ADD_FAILURE() << "no stop";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.text, " Series S2, year 1904: a value fits neither thousandths nor hundredths; "
+                         "site_STD_RAW_Data.txt not written");
+  }
+  for (const char* f : {"site_STD_RAW_Data.txt", "site_STD_RAW_Curves.txt", "site_STD_RAW_Ratios.txt"})
+    EXPECT_FALSE(scratch.exists(f)) << f;
+}
+
 TEST_F(StdPass, OptionZeroKeepsMeasurementsAsIndices) {
   load({1901}, {1930}, [](int, int j) { return 1.0f + 0.1f * j; });
   io.iopt = 0;
@@ -166,9 +205,10 @@ TEST_F(StdPass, RegionalDialogueTruncationAndPlotsQuestion) {
   op.ircs = 1;
   op.istart = 10;
   io.iopt = -2;
-  // Curve plot, F, T (truncate), "abc" (asked again), 40, curve plot again,
-  // F, F, and "y" to "Plot lots of tree rings?".
-  answers("\nF\nT\nabc\n40\n\nf\nF\ny\n");
+  // Curve plot, F, T (truncate), "abc" (asked again), -5 and 61 (no such
+  // ages: said so, asked again), 40, curve plot again, F, F, and "y" to
+  // "Plot lots of tree rings?".
+  answers("\nF\nT\nabc\n-5\n61\n40\n\nf\nF\ny\n");
   auto a = start();
   EXPECT_EQ(rcs_start(a, *es), 0);
   EXPECT_TRUE(all_read());
@@ -180,6 +220,43 @@ TEST_F(StdPass, RegionalDialogueTruncationAndPlotsQuestion) {
   EXPECT_NE(con.find("Optimum common interval"), std::string::npos);
   EXPECT_NE(con.find("   Enter Biological Year beyond which not to use\n"), std::string::npos);
   EXPECT_NE(con.find(" Truncate Regional Curve?  [T]rue or <[F]>alse   ==> "), std::string::npos);
+  // The oldest series has 60 values: ages 1 to 60.
+  for (const char* refused : {"-5", "61"})
+    EXPECT_NE(con.find(std::string("\n   Biological year ") + refused +
+                       " cannot be used: enter 0 (every age) to 60\n"),
+              std::string::npos)
+        << refused;
+  size_t asked = 0;
+  for (size_t p = 0; (p = con.find("Enter Biological Year", p)) != std::string::npos; ++p) ++asked;
+  EXPECT_EQ(asked, 4u);
+}
+
+// Regional option -4 takes a positive width as a number of points and a
+// negative one as a percentage of the ages fitted, and says which fraction
+// it used (here 60 ages, or the first 30 after a truncation).
+TEST_F(StdPass, LowessWidthSaysItsFraction) {
+  struct Case {
+    int iparm;
+    const char* answers;
+    const char* says;
+  } cases[] = {
+      {12, "\nF\nF\nF\n", " Lowess window: 12 points of the 60 ages fitted, smoothing fraction 0.2000\n"},
+      {-25, "\nF\nF\nF\n", " Lowess window: 25 percent of the 60 ages fitted, smoothing fraction 0.2500\n"},
+      {12, "\nF\nT\n30\n\nF\nF\nF\n",
+       " Lowess window: 12 points of the 30 ages fitted, smoothing fraction 0.4000\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    load({1901, 1911, 1921}, {1960, 1960, 1950}, decay);
+    op.ircs = 1;
+    op.iparm = c.iparm;
+    io.iopt = -4;
+    answers(c.answers);
+    auto a = start();
+    EXPECT_EQ(rcs_start(a, *es), 0);
+    EXPECT_TRUE(all_read());
+    EXPECT_NE(console().find(c.says), std::string::npos) << console();
+  }
 }
 
 // A straight line (regional option 4) through widths that fall to the floor

@@ -1,25 +1,63 @@
-// Text files: CR LF line ends, step back, rewind, delete, existence, and the
-// formatted write of records to a file.
+// Text files: line ends, step back, rewind, delete, existence, the
+// formatted write of records to a file, and output that cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/console.h"
 #include "platform/files.h"
 #include "tests/testkit/testkit.h"
 
-TEST(Files, LinesDropOneTrailingCR) {
-  testkit::Scratch s;
-  s.write("a.txt", "one\r\ntwo\r\r\nthree\nlast");
-  TextFile f;
-  ASSERT_TRUE(file_open_read(f, s.path("a.txt")));
-  std::string line;
-  const char* want[] = {"one", "two\r", "three", "last"};  // only one CR is dropped
-  for (const char* w : want) {
-    ASSERT_EQ(file_read_line(f, line), 0);
-    EXPECT_EQ(line, w);
+// Every line-end convention of the archive's files, and mixes of them: a line
+// ends at LF, CR LF, a run of CRs and LF, or a CR not followed by LF, and no
+// line read holds a CR. Stepping back once or twice and rewinding land on the
+// same lines whatever the convention, and the line number follows.
+TEST(Files, EveryLineEndConventionReadsTheSameLines) {
+  const std::vector<std::string> lines = {"first", "", "  third line", "x"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> ends;  // after line 1, 2, 3 and (may be empty) 4
+  } cases[] = {
+      {"LF", {"\n", "\n", "\n", "\n"}},
+      {"CR LF", {"\r\n", "\r\n", "\r\n", "\r\n"}},
+      {"CR CR LF", {"\r\r\n", "\r\r\n", "\r\r\n", "\r\r\n"}},
+      {"CR", {"\r", "\r", "\r", "\r"}},
+      {"CR, none after the last line", {"\r", "\r", "\r", ""}},
+      {"mixed, three CRs and LF", {"\r\n", "\r", "\r\r\r\n", "\n"}},
+      {"mixed, an empty line ended by a lone CR", {"\n", "\r", "\r\n", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += lines[i] + c.ends[i];
+    testkit::Scratch s;
+    s.write("a.txt", text);
+    TextFile f;
+    ASSERT_TRUE(file_open_read(f, s.path("a.txt")));
+    std::string line;
+    std::vector<std::string> got;
+    while (file_read_line(f, line) == 0) got.push_back(line);
+    EXPECT_EQ(got, lines);
+    EXPECT_EQ(f.line_no, 4);
+    // After k lines: one step back reads line k again, two steps line k-1.
+    for (int k = 1; k <= 4; ++k) {
+      file_rewind(f);
+      EXPECT_EQ(f.line_no, 0);
+      for (int i = 0; i < k; ++i) ASSERT_EQ(file_read_line(f, line), 0);
+      file_backspace(f);
+      EXPECT_EQ(f.line_no, k - 1);
+      ASSERT_EQ(file_read_line(f, line), 0);
+      EXPECT_EQ(line, lines[k - 1]) << "one step back after line " << k;
+      file_backspace(f);
+      file_backspace(f);
+      EXPECT_EQ(f.line_no, std::max(k - 2, 0));
+      ASSERT_EQ(file_read_line(f, line), 0);
+      EXPECT_EQ(line, lines[std::max(k - 2, 0)]) << "two steps back after line " << k;
+    }
   }
-  EXPECT_EQ(file_read_line(f, line), -1) << "end of file";
-  EXPECT_EQ(line, "");
 }
 
 // A UTF-8 byte-order mark before the first record is not part of its
@@ -154,4 +192,98 @@ TEST(Files, FormattedReadsFromAFile) {
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 2);
   EXPECT_EQ(free_read(f, {FRef(a)}), fmt_end);
+}
+
+// A file whose name is a link to /dev/full takes every write into the stdio
+// buffer and refuses it when the buffer goes to the system: at a full buffer,
+// at a flush, or only at the close. Each way stops the run with one line
+// naming the file and the reason, status 1, with the other files closed and
+// their text on disk.
+TEST(Files, OutputThatCannotBeWrittenStopsTheRun) {
+  struct Case {
+    const char* why;
+    void (*act)(TextFile&);
+  } cases[] = {
+      {"a short text lost at the close", [](TextFile& f) {
+         file_write_line(f, "one line");
+         file_close(f);
+       }},
+      {"a full buffer lost while writing", [](TextFile& f) {
+         for (int i = 0; i < 100000; ++i) file_write_line(f, "a line of a long table");
+       }},
+      {"a formatted record lost at a flush", [](TextFile& f) {
+         file_write(f, "(i5)", {7});
+         file_flush(f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    testkit::Scratch s;
+    std::filesystem::create_symlink("/dev/full", s.path("full.txt"));
+    TextFile other, lost;
+    ASSERT_TRUE(file_open_write(other, s.path("other.txt")));
+    file_write_line(other, "kept");
+    ASSERT_TRUE(file_open_write(lost, s.path("full.txt")));
+    try {
+      c.act(lost);
+      ADD_FAILURE() << "no stop";
+    } catch (const RunStop& st) {
+      EXPECT_EQ(st.status, 1);
+      EXPECT_EQ(st.text, " Cannot write " + s.path("full.txt") + ": No space left on device");
+    }
+    EXPECT_FALSE(file_is_open(lost));
+    EXPECT_FALSE(file_is_open(other));
+    EXPECT_EQ(s.read("other.txt"), "kept\n");
+  }
+}
+
+// Output lost at the stop's own close: a run ending normally (status 0) ends
+// with the lost-write line and status 1 instead; a run that already failed
+// keeps its reason. Output lost while a stop is being handled (records saved
+// on the way out) leaves that stop as it was.
+TEST(Files, OutputLostAtTheStopIsNoNormalEnd) {
+  testkit::Scratch s;
+  const std::string full = s.path("full.txt");
+  std::filesystem::create_symlink("/dev/full", full);
+  const std::string lost = " Cannot write " + full + ": No space left on device";
+  struct Case {
+    const char* text;
+    int status;
+    std::string want_text;
+    int want_status;
+  } cases[] = {
+      {"", 0, lost, 1},
+      {" Review your truncation choice!", 1, " Review your truncation choice!", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextFile f;
+    ASSERT_TRUE(file_open_write(f, full));
+    file_write_line(f, "buffered");
+    try {
+      stop(c.text, c.status);
+    } catch (const RunStop& st) {
+      EXPECT_EQ(st.status, c.want_status);
+      EXPECT_EQ(st.text, c.want_text);
+    }
+    EXPECT_FALSE(file_is_open(f));
+  }
+
+  TextFile f, g;
+  try {
+    stop(" End of console input", 1);
+  } catch (const RunStop&) {
+    try {
+      ASSERT_TRUE(file_open_write(g, s.path("also.txt")));
+      ASSERT_TRUE(file_open_write(f, full));
+      file_write_line(f, "saved on the way out");
+      file_close(f);
+      ADD_FAILURE() << "the lost close did not pass the stop on";
+    } catch (const RunStop& st) {
+      EXPECT_EQ(st.text, " End of console input");
+      EXPECT_EQ(st.status, 1);
+    }
+  }
+  EXPECT_FALSE(file_is_open(f));
+  EXPECT_FALSE(file_is_open(g)) << "what was opened on the way out is closed too";
 }

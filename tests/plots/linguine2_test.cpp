@@ -81,7 +81,7 @@ TEST_F(Linguine2Test, NoReferenceAndBackwardSeries) {
 // Without a display linguine2 returns at once, drawing nothing.
 TEST_F(Linguine2Test, NoDisplayOneLine) {
   plot_set_screen_device("xcairo");
-  rec.display = false;
+  rec.shows = {PlotShown::no_display};
   run();
   EXPECT_EQ(rec.count("init"), 0);
   EXPECT_EQ(console(), " Graph not shown: the screen device xcairo cannot open\n");

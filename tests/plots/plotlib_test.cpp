@@ -61,6 +61,9 @@ struct RealPlotTest : PlotTest {
     EXPECT_NE(ps.find("%%EOF"), std::string::npos) << "PostScript trailer";
     EXPECT_NE(ps.find("showpage"), std::string::npos) << "a page is shown";
     EXPECT_NE(ps.find("setrgbcolor"), std::string::npos) << "colour";
+    // The landscape page lies turned on the sheet: viewers are told to turn it.
+    EXPECT_NE(ps.substr(0, ps.find("%%EndComments")).find("\n%%Orientation: Landscape\n"),
+              std::string::npos);
     auto shown = ps_strings(ps);
     for (const auto& t : texts)
       EXPECT_NE(std::find(shown.begin(), shown.end(), t), shown.end()) << "missing text: " << t;
@@ -74,7 +77,12 @@ struct ScreenIntoFile final : PlotLib {
   std::string file;
   bool has_device(std::string_view d) override { return pl.has_device(d); }
   bool is_file_device(std::string_view d) override { return pl.is_file_device(d); }
-  bool has_display() override { return true; }
+  PlotShown show(std::string_view, const std::function<void()>& drawing,
+                 const std::function<void()>& up) override {
+    drawing();
+    up();
+    return PlotShown::dismissed;
+  }
   void sdev(std::string_view) override {
     pl.sdev("psc");
     pl.sfnam(file);
@@ -99,7 +107,7 @@ struct ScreenIntoFile final : PlotLib {
   void font(int f) override { pl.font(f); }
   void line(int n, const float* x, const float* y) override { pl.line(n, x, y); }
   void poin(int n, const float* x, const float* y, int c) override { pl.poin(n, x, y, c); }
-  void end() override { pl.end(); }
+  std::string end() override { return pl.end(); }
 };
 
 TEST_F(RealPlotTest, Plot1) {
@@ -208,6 +216,34 @@ TEST_F(RealPlotTest, Scatplt) {
   int npts[] = {20, 20};
   scatplt(maxyrs, maxser, lvl, spr, slope, aint, npts, 2, 40, lvl.col(1), 0.95f, -0.9f, 0.8f);
   expect_ps("fig1b.ps", {"log(LEVEL)", "log(SPREAD)", "Y=-0.9000 + 0.8000(x)  Rho= 0.9500"});
+}
+
+// A curve of one point (the convergence graph after one iteration) is drawn
+// as a dot: the blue pen draws something before the red one takes over.
+TEST_F(RealPlotTest, OnePointCurveIsDrawnAsADot) {
+  float y1[] = {0.5f}, y2[] = {0.7f}, ref[] = {-999.9f};
+  plot1(0, y1, y2, 1, 1, "Iteration", "Mean ABS Diff", "One Iteration", ref, "", "", 1, 1, 1);
+  expect_ps("OneIteration.ps", {"One Iteration"});
+  std::string ps = scratch.read("OneIteration.ps");
+  // Colour-map entries 9 (blue) and 1 (red) as the library sets them.
+  std::size_t blue = ps.find("0.0000 0.0000 1.0000 C"), red = ps.find("1.0000 0.0000 0.0000 C", blue);
+  ASSERT_NE(blue, std::string::npos) << ps.substr(0, 4000);
+  ASSERT_NE(red, std::string::npos);
+  EXPECT_NE(ps.substr(blue, red - blue).find(" D"), std::string::npos) << ps.substr(blue, red - blue);
+}
+
+// A save that cannot be completed (the disk full) says so and why, and the
+// menu follows as for a file that cannot be created.
+TEST_F(RealPlotTest, SaveIntoAFullDiskIsSaidAndTheMenuFollows) {
+  ASSERT_EQ(symlink("/dev/full", scratch.path("fig11.ps").c_str()), 0);
+  std::vector<float> c(maxyrs, rmiss), f(maxyrs, rmiss);
+  for (int a = 1; a <= 20; ++a) c[a - 1] = f[a - 1] = 2.0f - a / 20.0f;
+  plt1(maxyrs, maxser, c.data(), f.data(), 1, 20, rmiss, "Initial RC and MVF fit", 0);
+  std::string con = console();
+  std::size_t at = con.find(" Graph not saved: cannot write the file fig11.ps: No space left on device\n");
+  ASSERT_NE(at, std::string::npos) << con;
+  EXPECT_NE(con.find("plot options menu", at), std::string::npos);
+  EXPECT_EQ(con.find("Graph saved"), std::string::npos);
 }
 
 // The library's own device lists, read again after an end.

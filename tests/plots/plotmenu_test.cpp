@@ -35,7 +35,7 @@ TEST_F(MenuTest, AnswersDrawSaveAndReturnAsTyped) {
     SCOPED_TRACE(c.why);
     rec.calls.clear();
     answers(c.typed);
-    EXPECT_EQ(plot_cycle("g.ps", false, draw_one), c.returned);
+    EXPECT_EQ(plot_cycle("g.ps", "G", false, draw_one), c.returned);
     EXPECT_EQ(devices(), c.devices);
     EXPECT_EQ(rec.count("init"), int(c.devices.size()));
     EXPECT_EQ(rec.count("end"), int(c.devices.size()));
@@ -49,14 +49,14 @@ TEST_F(MenuTest, AnswersDrawSaveAndReturnAsTyped) {
 
 TEST_F(MenuTest, NoMorePlotsAnswerEndsTheMenuOfThePerSeriesView) {
   answers("N\n");
-  EXPECT_EQ(plot_cycle("fig1", true, draw_one), 'N');
+  EXPECT_EQ(plot_cycle("fig1", "G", true, draw_one), 'N');
   EXPECT_NE(console().find(" | [s]ave  [c]ontinue  [r]eplot  [n]o more plots |\n"),
             std::string::npos);
 }
 
 TEST_F(MenuTest, MenuLinesAndPrompt) {
   answers("\n");
-  plot_cycle("g.ps", false, draw_one);
+  plot_cycle("g.ps", "G", false, draw_one);
   EXPECT_EQ(console(),
             "\n"
             " |************* plot options menu ***************|\n"
@@ -71,7 +71,7 @@ TEST_F(MenuTest, MenuLinesAndPrompt) {
 // gives them again before its init.
 TEST_F(MenuTest, DeviceFileAndColoursBeforeEveryInit) {
   answers("s\nr\n\n");
-  plot_cycle("g.ps", false, draw_one);
+  plot_cycle("g.ps", "G", false, draw_one);
   EXPECT_EQ(rec.names(),
             "sdev scol0 scol0 scolbg init col0 end "
             "sdev sfnam scol0 scol0 scolbg init col0 end "
@@ -88,9 +88,9 @@ TEST_F(MenuTest, DeviceFileAndColoursBeforeEveryInit) {
 // follows as usual and a save still works.
 TEST_F(MenuTest, NoDisplaySkipsTheScreenDrawingButNotTheMenu) {
   plot_set_screen_device("xcairo");
-  rec.display = false;
+  rec.shows = {PlotShown::no_display};
   answers("s\nr\n\n");
-  plot_cycle("g.ps", false, draw_one);
+  plot_cycle("g.ps", "G", false, draw_one);
   EXPECT_EQ(devices(), (std::vector<std::string>{"psc"}));
   const std::string line = " Graph not shown: the screen device xcairo cannot open\n";
   std::string con = console();
@@ -106,7 +106,7 @@ TEST_F(MenuTest, UnknownOrFileScreenDeviceIsNeverGivenToTheLibrary) {
     rec.calls.clear();
     plot_set_screen_device(dev);
     answers("\n");
-    plot_cycle("g.ps", false, draw_one);
+    plot_cycle("g.ps", "G", false, draw_one);
     EXPECT_EQ(rec.count("sdev"), 0) << dev;
     EXPECT_EQ(rec.count("init"), 0) << dev;
   }
@@ -116,13 +116,80 @@ TEST_F(MenuTest, UnknownOrFileScreenDeviceIsNeverGivenToTheLibrary) {
 // library: one line, nothing drawn, the menu again.
 TEST_F(MenuTest, SaveThatCannotCreateItsFileShowsTheMenuAgain) {
   answers("s\n\n");
-  EXPECT_EQ(plot_cycle("no/such/folder/g.ps", false, draw_one), ' ');
+  EXPECT_EQ(plot_cycle("no/such/folder/g.ps", "G", false, draw_one), ' ');
   EXPECT_EQ(devices(), (std::vector<std::string>{"null"}));
   std::string con = console();
   EXPECT_NE(con.find(" Graph not saved: cannot create the file no/such/folder/g.ps\n"),
             std::string::npos);
   // The menu is shown twice: after the drawing and after the failed save.
   EXPECT_NE(con.find("plot options menu", con.find("cannot create")), std::string::npos);
+}
+
+// The console's lines that start with one of the texts, read from there on
+// (a line may follow a menu prompt, the typed answer not being echoed).
+std::vector<std::string> told(const std::string& con, std::initializer_list<const char*> texts) {
+  std::vector<std::string> out;
+  for (const auto& l : testkit::split_lines(con))
+    for (const char* t : texts)
+      if (std::size_t at = l.find(t); at != std::string::npos) out.push_back(l.substr(at));
+  return out;
+}
+
+// On a real screen device each drawing is shown through the layer's show,
+// in a window named after the graph, with one line saying how to go on. A
+// display refused or lost turns the rest of the run into the no-display case
+// without trying again; a drawing that failed is said and tried next time.
+TEST_F(MenuTest, ScreenDrawingsEndAsTheirWindowsDid) {
+  const std::string how = " To go on, press Return or right-click in the graph window, or close it\n";
+  const std::string cannot = " Graph not shown: the screen device xwin cannot open\n";
+  const std::string lost =
+      " Graph not shown: the display was lost; no more graphs are shown on screen\n";
+  const std::string failed = " Graph not shown: the screen device xwin failed\n";
+  struct Case {
+    std::vector<PlotShown> shows;  // how the layer's shows end, in order
+    int tried;                     // shows asked of the layer, of the three drawings
+    std::string said;              // the console lines before each menu, in order
+    const char* why;
+  } cases[] = {
+      {{}, 3, how + how + how, "every graph dismissed"},
+      {{PlotShown::display_lost}, 1, how + lost + cannot + cannot, "lost: never tried again"},
+      {{PlotShown::no_display}, 1, cannot + cannot + cannot, "refused: never tried again"},
+      {{PlotShown::failed}, 3, failed + how + how, "a failure is tried again"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    plot_set_screen_device("xwin");
+    rec.calls.clear();
+    rec.shows.assign(c.shows.begin(), c.shows.end());
+    out.str("");
+    answers("r\nr\n\n");
+    plot_cycle("g.ps", "The Graph", false, draw_one);
+    auto shows = rec.of("show");
+    EXPECT_EQ(int(shows.size()), c.tried);
+    for (const auto& sh : shows) EXPECT_EQ(sh.s[0], "The Graph");
+    std::string said;
+    for (const auto& l : told(console(), {" Graph", " To go on"})) said += l + "\n";
+    EXPECT_EQ(said, c.said);
+  }
+}
+
+// Every save names its file, and says when it replaced a file saved earlier
+// in the run (several graphs share a title and so a file name).
+TEST_F(MenuTest, SavesSayTheirFileAndAReplacement) {
+  answers("s\ns\n\n");
+  plot_cycle("first.ps", "G", false, draw_one);
+  answers("s\n\n");
+  plot_cycle("second.ps", "G", false, draw_one);
+  answers("S\n\n");
+  plot_cycle("first.ps", "G", false, draw_one);
+  EXPECT_EQ(told(console(), {" Graph saved", " It replaces"}), (std::vector<std::string>{
+                      " Graph saved as first.ps",
+                      " Graph saved as first.ps",
+                      " It replaces the first.ps saved earlier in this run",
+                      " Graph saved as second.ps",
+                      " Graph saved as first.ps",
+                      " It replaces the first.ps saved earlier in this run",
+                  }));
 }
 
 TEST(PlotText, CutTrimmedAndEscaped) {

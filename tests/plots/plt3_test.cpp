@@ -58,6 +58,14 @@ TEST_F(Plt3Test, TwoPanels) {
   EXPECT_EQ(lines[2].wid, 1);
 }
 
+// Several per-series views come in turn: the window names the series too,
+// and shows the title as typed ('#' is escaped for the library only).
+TEST_F(Plt3Test, WindowNamesTitleAndSeries) {
+  plot_set_screen_device("xcairo");
+  run();
+  EXPECT_EQ(rec.of("show").at(0).s[0], "Iteration #   12 ABC02");
+}
+
 // As in plt1 the curve's points are counted from age imin + 1: a missing
 // value inside the curve is drawn as it stands and the last age drops off.
 TEST_F(Plt3Test, CurvePointsCountedFromTheFirstAge) {

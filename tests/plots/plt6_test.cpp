@@ -57,6 +57,15 @@ TEST_F(Plt6Test, NonPositivePowersLeftOut) {
     for (float y : l.y) EXPECT_TRUE(std::isfinite(y));
 }
 
+// The spectra have no title: the window is named by the two legends.
+TEST_F(Plt6Test, WindowNamedByTheLegends) {
+  plot_set_screen_device("xcairo");
+  Matrix<float> spc(maxser, 3);
+  for (int i = 1; i <= 3; ++i) spc(i, 1) = 0.1f * i, spc(i, 2) = spc(i, 3) = 1.0f;
+  plt6(maxser, maxser, 3, 3, spc, "STD Power Spectrum", "SSF Power Spectrum");
+  EXPECT_EQ(rec.of("show").at(0).s[0], "STD Power Spectrum / SSF Power Spectrum");
+}
+
 // Nothing positive at all: a fixed box, and the menu still follows.
 TEST_F(Plt6Test, NothingPositiveDrawsAFixedBox) {
   Matrix<float> spc(maxser, 3);

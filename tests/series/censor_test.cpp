@@ -79,6 +79,16 @@ TEST(Censor, MinimumLengthPacksKeptSeriesAndClearsFreedColumns) {
                                       "  Years total time span"}));
 }
 
+// The new totals come from the kept series, also for a set wholly before
+// -9999, which the search's starting value -9999 would otherwise stand for.
+TEST(Censor, SetWhollyBeforeMinus9999KeepsItsOwnTotals) {
+  Set s{{"A", -20000, 50}, {"B", -19990, 30}, {"C", -19980, 10}};
+  auto& d = *s.sd;
+  d.iyrtab(4, 1) = -20000, d.iyrtab(4, 2) = -19951, d.iyrtab(4, 3) = 50;
+  EXPECT_EQ(cenbyseg(20, d.rwmat, d.nser, d.iyrtab, d.serid.data(), maxyrs, maxser), 2);
+  EXPECT_EQ(s.row(3), (std::vector<int>{-20000, -19951, 50}));
+}
+
 TEST(Censor, MinimumLengthAboveEverySeriesLeavesAnEmptySet) {
   Set s = four();
   auto& d = *s.sd;

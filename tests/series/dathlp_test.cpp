@@ -31,9 +31,9 @@ const std::string again = "more <ret> or return to main program <m> ";
 struct Viewer {
   testkit::Scratch dir;
   TextFile f;
-  explicit Viewer(int nlines, const std::string& stem = "line ") {
+  explicit Viewer(int nlines, const std::string& stem = "line ", const std::string& end = "\r\n") {
     std::string text;
-    for (int i = 1; i <= nlines; ++i) text += stem + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= nlines; ++i) text += stem + std::to_string(i) + end;
     dir.write("data.rwl", text);
     EXPECT_TRUE(file_open_read(f, dir.path("data.rwl")));
   }
@@ -97,8 +97,11 @@ TEST(Dathlp, ExampleScreensOfTheDecadalLayouts) {
   EXPECT_EQ(std::count(l.begin(), l.end(), " und so veite, und so veite, ... "), 4);
 }
 
+// The same screens whatever the file's line ends: CR LF, old Mac CR, CR CR LF.
 TEST(Snoop, AShortFileThenReturnShowsItAgainThenM) {
-  Viewer v(3);
+  for (const char* eol : {"\r\n", "\r", "\r\r\n"}) {
+  SCOPED_TRACE(testing::PrintToString(std::string(eol)));
+  Viewer v(3, "line ", eol);
   ConsoleCapture con("h\n\nm\n\n");
   dathlp(v.f);
   const std::vector<std::string> lines3{shown(1, "line 1"), shown(2, "line 2"),
@@ -111,6 +114,7 @@ TEST(Snoop, AShortFileThenReturnShowsItAgainThenM) {
                  std::vector<std::string>(menu.begin() + 1, menu.end()), {prompt}}))
       << "back in the menu, no Select line (an empty line after a prompt ends the prompt's line)";
   EXPECT_EQ(v.first_line(), "line 1") << "left rewound";
+  }
 }
 
 TEST(Snoop, PagesOfFiveLines) {

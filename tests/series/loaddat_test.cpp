@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "common/constants.h"
@@ -358,6 +360,50 @@ TEST(Loaddat, ZeridoColumnFirstYearThatIsNotANumber) {
   EXPECT_EQ(std::vector<std::string>(r.console.end() - 6, r.console.end()), want);
 }
 
+// Years the series files cannot hold (their year fields take -99999 to 9999)
+// are refused with a line naming them: a single-column first year at once
+// (near the 32-bit limits its last year would overflow), a last year beyond
+// 9999 after the load, in either column layout. The limits themselves load,
+// and a set wholly before -9999 gets its own totals (the search for the
+// last year starts from -9999).
+TEST(Loaddat, YearsTheSeriesFilesCannotHold) {
+  const std::string range = " (-99999 to 9999): load refused";
+  struct Case {
+    const char* why;
+    const char* text;
+    const char* answers;
+    std::string says;
+  } cases[] = {
+      {"first year near the largest integer", "aa\n2147483600\n0.1\n0.2\n", "3\n0\n\n",
+       " Series aa starts in year 2147483600, outside the years the series files can hold" + range},
+      {"first year the smallest integer", "aa\n1900\n0.1\nbb\n-2147483648\n0.2\n", "3\n0\n\n",
+       " Series bb starts in year -2147483648, outside the years the series files can hold" + range},
+      {"first year 10000", "aa\n10000\n0.1\n", "3\n0\n\n",
+       " Series aa starts in year 10000, outside the years the series files can hold" + range},
+      {"first year -100000", "aa\n-100000\n0.1\n", "3\n0\n\n",
+       " Series aa starts in year -100000, outside the years the series files can hold" + range},
+      {"last year 10001", "aa\n9998\n0.1\n0.2\n0.3\n0.4\n", "3\n0\n",
+       " The series years 9998 to 10001 lie outside the years the series files can hold" + range},
+      {"multiple columns to 10000", "year a\n9999 1\n10000 2\n", "4\n0\n2\n*\n",
+       " The series years 9999 to 10000 lie outside the years the series files can hold" + range},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Loaded r = load_text(c.text, c.answers);
+    EXPECT_EQ(r.ldflag, 1);
+    EXPECT_TRUE(r.says(c.says));
+  }
+  Loaded edge = load_text("aa\n9998\n0.1\n0.2\nbb\n-99999\n0.3\n", "3\n0\n");
+  EXPECT_EQ(edge.ldflag, 1) << "in range, but spanning more years than a set holds";
+  EXPECT_EQ(edge.row(3), (std::vector<int>{-99999, 9999, 109999}));
+  Loaded old = load_text("aa\n-20000\n0.1\n0.2\nbb\n-19999\n0.3\n0.4\n0.5\n", "3\n0\n");
+  EXPECT_EQ(old.ldflag, 0);
+  EXPECT_EQ(old.row(3), (std::vector<int>{-20000, -19997, 4}));
+  Loaded dec = load_text("AB01  -20000    10    20   999\n", "1\n");
+  EXPECT_EQ(dec.ldflag, 0);
+  EXPECT_EQ(dec.row(2), (std::vector<int>{-20000, -19999, 2}));
+}
+
 TEST(Loaddat, EmptyColumnFilesReadNoSeriesAndFail) {
   SeriesData& sd = shared();
   testkit::Scratch dir;
@@ -426,6 +472,108 @@ TEST(Loaddat, MultipleColumnsNumericSentinelAndBadCells) {
   Loaded year = load_text("year a b\nabc 1.0 2.82\n", "4\n0\n3\n-9.9\n\n");
   EXPECT_EQ(year.ldflag, 1);
   EXPECT_TRUE(year.says("Error reading time steps"));
+}
+
+// What a load leaves, for comparing two loads.
+struct Snapshot {
+  int ldflag, nser;
+  std::vector<std::vector<int>> rows;
+  std::vector<std::string> ids;
+  std::vector<float> values;
+  bool operator==(const Snapshot&) const = default;
+};
+Snapshot snapshot(const Loaded& r) {
+  Snapshot s{r.ldflag, r.nser(), {}, {}, {}};
+  for (int i = 1; i <= r.nser() + 1; ++i) s.rows.push_back(r.row(i));
+  for (int i = 1; i <= r.nser(); ++i) {
+    s.ids.push_back(r.sd.serid[i - 1]);
+    for (int k = 1; k <= r.yr(i, 3); ++k) s.values.push_back(r.v(k, i));
+  }
+  return s;
+}
+
+// Each layout's reader, "#" block and step back included, reads the same
+// series from a file whatever its line ends: CR (old Mac), CR CR LF, CR LF,
+// and a CR LF first line before CR lines.
+TEST(Loaddat, EveryLayoutReadsTheSameWhateverTheLineEnds) {
+  struct Layout {
+    const char* name;
+    std::string text;  // LF line ends
+    const char* answers;
+  } layouts[] = {
+      {"ring widths with header lines and a # block",
+       "Site header\nAB01    1961   101   102   103   104   105   106   107   108   109\n"
+       "AB01    1970   110   999\n" +
+           pad("BLOCK001", 79) + "#\nn        3      1950  (3f6.2)\n  1.23  4.56  7.89\n"
+           "AB02    1905   123    50 -9999\n",
+       "1\n"},
+      {"single column", "abscdef\n1771\n0.1\n0.2\n0.3\n\nbbscdef\n1772\n0.2\n0.4\n", "3\n0\n"},
+      {"multiple columns", "year a b\n1941 -9.9 2.82\n\n1942 1.5 3.0\n1943 2.5 -9.9\n",
+       "4\n0\n3\n-9.9\n"},
+  };
+  auto convert = [](const std::string& text, const std::string& first, const std::string& rest) {
+    std::string out;
+    bool done_first = false;
+    for (char c : text) {
+      if (c != '\n') {
+        out.push_back(c);
+        continue;
+      }
+      out += done_first ? rest : first;
+      done_first = true;
+    }
+    return out;
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    const Snapshot want = snapshot(load_text(l.text, l.answers));
+    ASSERT_EQ(want.ldflag, 0);
+    ASSERT_GE(want.nser, 2);
+    for (const auto& [first, rest] : std::vector<std::pair<std::string, std::string>>{
+             {"\r", "\r"}, {"\r\r\n", "\r\r\n"}, {"\r\n", "\r\n"}, {"\r\n", "\r"}}) {
+      EXPECT_EQ(snapshot(load_text(convert(l.text, first, rest), l.answers)), want)
+          << "line ends " << testing::PrintToString(first) << " then "
+          << testing::PrintToString(rest);
+    }
+  }
+}
+
+// A title line whose items are not the typed column count makes the title
+// record take data items or leave some of its own: one line says both
+// numbers, and the load goes on.
+TEST(Loaddat, MultipleColumnsTitleWithAnotherItemCountIsNamed) {
+  const std::string data = "1941 1.0 2.0\n1942 1.5 3.0\n";
+  struct Case {
+    std::string title;
+    const char* warning;  // nullptr: none
+  } cases[] = {
+      {"year a b\n", nullptr},
+      {"\n\nyear a b\n", nullptr},  // blank lines before it are passed over
+      {"year a b c\n", " WARNING: the title line has 4 items, the number of columns typed is 3"},
+      {"year a\n", " WARNING: the title line has 2 items, the number of columns typed is 3"},
+  };
+  for (const Case& c : cases) {
+    Loaded r = load_text(c.title + data, "4\n0\n3\n*\n\n");
+    const auto warn = std::find_if(r.console.begin(), r.console.end(), [](const std::string& l) {
+      return l.find("WARNING: the title line") != std::string::npos;
+    });
+    if (!c.warning) {
+      EXPECT_EQ(warn, r.console.end()) << c.title;
+      EXPECT_EQ(r.ldflag, 0) << c.title;
+      EXPECT_EQ(r.row(2), (std::vector<int>{1941, 1942, 2})) << c.title;
+      continue;
+    }
+    ASSERT_NE(warn, r.console.end()) << c.title;
+    EXPECT_TRUE(warn->size() >= std::strlen(c.warning) &&
+                warn->compare(warn->size() - std::strlen(c.warning), std::string::npos,
+                              c.warning) == 0)
+        << *warn;
+    EXPECT_EQ(std::count_if(r.console.begin(), r.console.end(),
+                            [](const std::string& l) { return l.find("WARNING") != std::string::npos; }),
+              1)
+        << c.title;
+    EXPECT_NE(warn + 1, r.console.end()) << "the load goes on";
+  }
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 #include "series/pithy.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <array>
 #include <filesystem>
@@ -114,6 +119,21 @@ TEST(Pithy, MethodOneSkipsHeadersAndReadsColumnsOneToFour) {
   }
 }
 
+// An offset file with old Mac line ends (CR alone) reads the same offsets.
+TEST(Pithy, OffsetFileWithCrLineEnds) {
+  Files f;
+  std::string text = testkit::slurp(fixtures + "pith_i4.txt");
+  std::string cr;
+  for (char c : text)
+    if (c != '\n') cr.push_back(c);  // CR LF becomes CR
+  f.write("pith_cr.txt", cr);
+  auto r = run("T\npith_cr.txt\n1\n2\n");
+  EXPECT_EQ(r.usepith, 1);
+  EXPECT_EQ((std::vector<int>{r.off(1), r.off(2), r.off(3), r.off(4), r.off(5)}),
+            (std::vector<int>{12, 5, 30, 0, 0}));
+  EXPECT_TRUE(has(r.out, "\n  2Title Line: estimated by ring curvature"));
+}
+
 // Method 2: the typed format is used for every record.
 TEST(Pithy, MethodTwoReadsWithTheTypedFormat) {
   Files f;
@@ -148,6 +168,29 @@ TEST(Pithy, MissingFileThenQuit) {
   size_t first = r.out.find(" NOTE: the order");
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(r.out.find(" NOTE: the order", first + 1), std::string::npos);
+}
+
+// A name that exists but cannot be opened (here a socket, which no one can
+// open, whatever the user's rights) is said so with the system's reason, and
+// the name is asked again, as for a missing file; the next name is read.
+TEST(Pithy, FileThatCannotBeOpenedIsAskedAgain) {
+  Files f;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, "pith.sock");
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  auto r = run("T\npith.sock\n\n" + f("pith_i4.txt") + "\n1\n2\n");
+  ::close(fd);
+  EXPECT_EQ(r.status, -1) << r.out;
+  EXPECT_TRUE(has(r.out, "==> \n\n          File > pith.sock" + std::string(16, ' ') +
+                             " < cannot be opened: No such device or address\n"
+                             "          Hit return to enter a new file name or / to quit "
+                             "program.\n"));
+  EXPECT_FALSE(has(r.out, "There was an error reading the pith offset"));
+  EXPECT_EQ(r.usepith, 1);
+  EXPECT_EQ(r.off(1), 12);
 }
 
 // Method and header count ask again when not a number; a method other than
@@ -209,6 +252,25 @@ TEST(Pithy, UnparsableFormatAsksAgain) {
   auto r = run("T\n" + f("pith_fmt.txt") + "\n2\n0\n(4x,i3\ny\n2\n0\n(4x,i3)\n");
   ASSERT_EQ(r.status, -1) << r.out;
   EXPECT_TRUE(has(r.out, " The format (4x,i3 cannot be used: "));
+  EXPECT_TRUE(has(r.out, "There was an error reading the pith offset"));
+  EXPECT_EQ(r.off(3), 123);
+}
+
+// A name longer than the 50 characters kept is refused even when its first
+// 50 characters name a file, and asked again; a format longer than the 40
+// characters kept is a read error, not read cut.
+TEST(Pithy, NamesAndFormatsTooLongAreRefused) {
+  Files f;
+  const std::string fifty(50, 'p');
+  f.write(fifty, "  12\n  34\n  56\n");
+  // 41 characters that would parse as (4x,i3) when cut to 40.
+  const std::string fmt = "(4x,i3)" + std::string(33, ' ') + "x";
+  auto r = run("T\n" + fifty + "q\n\n" + f("pith_fmt.txt") + "\n2\n0\n" + fmt +
+               "\ny\n2\n0\n(4x,i3)\n");
+  ASSERT_EQ(r.status, -1) << r.out;
+  EXPECT_TRUE(has(r.out, "          File > " + std::string(25, 'p') +
+                             " < refused: 51 characters, at most 50 are allowed\n"));
+  EXPECT_TRUE(has(r.out, " cannot be used: 41 characters, at most 40 are allowed\n"));
   EXPECT_TRUE(has(r.out, "There was an error reading the pith offset"));
   EXPECT_EQ(r.off(3), 123);
 }

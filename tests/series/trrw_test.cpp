@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -96,6 +97,49 @@ TEST(TrrwWriteMw, LinesTerminatorAndTag) {
   EXPECT_TRUE(io.write("mw", "X", 1961, {}).empty()) << "a count below 1 writes nothing";
 }
 
+// A series whose values do not all fit six columns in thousandths (rings of
+// 1000 mm or more, as in a file with a wrong precision flag) is written whole
+// in hundredths with the 999 end marker, which every decadal reader takes per
+// series; one that fits neither is not written at all, and the year of the
+// first value that does not fit comes back.
+TEST(TrrwWriteMw, HundredthsWhenThousandthsDoNotFit) {
+  const float nan = std::nanf("");
+  struct Case {
+    const char* why;
+    std::vector<float> vals;
+    int status;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"999.999 still fits thousandths", {999.999f, 0.5f}, trrw_ok,
+       {"X       1961999999   500 -9999"}},
+      {"1234.5 does not: every value in hundredths, 999 at the end", {1234.5f, 0.5f},
+       trrw_hundredths, {"X       1961123450    50   999"}},
+      {"in hundredths 9.99 would read as the end marker: written 1000", {1000.0f, 9.99f},
+       trrw_hundredths, {"X       1961100000  1000   999"}},
+      {"-9.999 would read back as the -9999 end marker", {-9.999f, 0.25f}, trrw_hundredths,
+       {"X       1961 -1000    25   999"}},
+      {"10000 fits neither: nothing written", {1.0f, 10000.0f}, trrw_unfit, {}},
+      {"nor does a value that is not a number", {1.0f, 2.0f, nan}, trrw_unfit, {}},
+  };
+  const int years[] = {1961, 1961, 1961, 1961, 1962, 1963};
+  int k = 0;
+  for (const auto& c : cases) {
+    Io io;
+    io.id = "X";
+    io.iyr = 1961;
+    io.n = static_cast<int>(c.vals.size());
+    std::vector<float> v = c.vals;
+    ASSERT_TRUE(file_open_write(io.f, io.dir.path("w.txt")));
+    EXPECT_EQ(trrw(io.id, io.iyr, io.n, v.data(), nullptr, io.ncall, io.f, 0, "mw", io.title,
+                   "TAG123", 50, io.hdr),
+              c.status)
+        << c.why;
+    file_close(io.f);
+    EXPECT_EQ(io.dir.lines("w.txt"), c.want) << c.why;
+    EXPECT_EQ(io.iyr, years[k++]) << c.why;
+  }
+}
+
 TEST(TrrwWriteIw, FillSlotsCountsAndTheCrLayout) {
   const std::string fill = "9990  0";
   struct Case {
@@ -177,7 +221,9 @@ TEST(TrrwReadMr, EveryYearLayoutReadsBackTheYearItWasWrittenWith) {
     io.write("mw", "MWK001", year, v);
     ASSERT_TRUE(file_open_read(io.f, io.dir.path("w.txt")));
     io.id = "stale id";
+    ConsoleCapture con("");
     EXPECT_EQ(io.read("mr"), trrw_ok) << year;
+    EXPECT_EQ(con.text(), "") << year << ": each line continues the series";
     EXPECT_EQ(io.iyr, year);
     EXPECT_EQ(io.id.substr(0, 6), "MWK001") << year;
     ASSERT_EQ(io.n, 23) << year;
@@ -249,6 +295,83 @@ TEST(TrrwReadMr, ValuesBeyondTheCapacityAreCountedNotStored) {
   EXPECT_EQ(io.vals[7], -1.0f) << "nothing written past the capacity";
 }
 
+// A missing or unreadable end marker makes the next series part of this one:
+// the values are appended and dated on. Every later data line whose
+// identifier or year does not continue the series is named (three lines,
+// then a count), and the same lines go to the report file. Ordinary files
+// give none: header and blank-year lines, the three negative-year layouts
+// (identifiers compared over the columns both lines give them), series
+// ending with 999 and with -9999 one after the other.
+TEST(TrrwReadMr, LinesThatDoNotContinueTheSeriesAreNamed) {
+  const std::string a1 = "AAA     1961   101   102   103   104   105   106   107   108   109\n";
+  const std::string a2 = "AAA     1970   110   111   112   113   114   115   116   117   118   119\n";
+  auto b = [](int y) {
+    return "BBB     " + std::to_string(y) + "   201   202   203   204   205   206   207   208   209   210\n";
+  };
+  const std::string tail = "  (expected ";
+  struct Case {
+    const char* why;
+    std::string text;
+    int n;  // values of the first call
+    std::vector<std::string> want;
+  } cases[] = {
+      {"end marker missing: the next series is appended", a1 + a2 + b(1530) + "BBB     1540   999\n", 29,
+       {" Line 3: series AAA continues with id BBB year 1530 (expected 1980): check for a missing end marker",
+        " Line 4: series AAA continues with id BBB year 1540 (expected 1990): check for a missing end marker"}},
+      {"same identifier, a decade left out", a1 + "AAA     1980   120   999\n", 10,
+       {" Line 2: series AAA continues with id AAA year 1980 (expected 1970): check for a missing end marker"}},
+      {"five such lines: three named, then a count",
+       "head line of the file\n" + a1 + b(1530) + b(1540) + b(1550) + b(1560) + b(1570) + "BBB     1580   999\n",
+       59,
+       {" Line 3: series AAA continues with id BBB year 1530 (expected 1970): check for a missing end marker",
+        " Line 4: series AAA continues with id BBB year 1540 (expected 1980): check for a missing end marker",
+        " Line 5: series AAA continues with id BBB year 1550 (expected 1990): check for a missing end marker",
+        " Series AAA: 3 more such lines"}},
+      {"ordinary series: headers, blank years, negative-year layouts, 999 then -9999",
+       "Site header\n" + a1 + "\n" + "AAA         \n" + a2 + "AAA     1980   999\n", 19, {}},
+      {"negative years: (a7,i5), (a6,i6) and (a8,i4) lines of one series",
+       "MWK001 -1011    10\nMWK001 -1010    10    10    10    10    10    10    10    10    10    10\n"
+       "MWK001 -1000    10    10    10    10    10    10    10    10    10    10\n"
+       "MWK001  -990    10 -9999\n",
+       22, {}},
+      {"an identifier cut to 6 and then to 7 columns by the year's width",
+       "LONGID-10001    10\nLONGID-10000    10    10    10    10    10    10    10    10    10    10\n"
+       "LONGID9-9990    10 -9999\n",
+       12, {}},
+  };
+  for (const auto& c : cases) {
+    Io io;
+    io.open(c.text);
+    testkit::Scratch rdir;
+    TextFile rpt;
+    ASSERT_TRUE(file_open_write(rpt, rdir.path("rpt.txt")));
+    ConsoleCapture con("");
+    EXPECT_EQ(trrw(io.id, io.iyr, io.n, io.vals.data(), io.nsamp.data(), io.ncall, io.f, 0, "mr",
+                   io.title, "", 50, io.hdr, &rpt),
+              trrw_ok)
+        << c.why;
+    EXPECT_EQ(io.n, c.n) << c.why;
+    std::vector<std::string> named;
+    for (const auto& l : con.lines())
+      if (l.compare(0, 6, " Line ") == 0 || l.compare(0, 8, " Series ") == 0) named.push_back(l);
+    EXPECT_EQ(named, c.want) << c.why;
+    file_close(rpt);
+    EXPECT_EQ(rdir.lines("rpt.txt"), c.want) << c.why;
+  }
+  // The index layout: the first line carries the first year, later lines
+  // their decade; a line of another chronology is named the same way.
+  Io io;
+  io.open("REAMSS18149990  09990  09990  09990  01055  1 661  1 849  2 942  3 748  31142  4\n"
+          "REAMSS18201164  51088  5 787  5 951  51084  51224  51116  71008  71241  71135 10\n"
+          "OTHER 18401164  51088  59990  0\n");
+  ConsoleCapture con("");
+  io.read("ir");
+  EXPECT_EQ(io.n, 18);
+  EXPECT_EQ(con.lines(),
+            (std::vector<std::string>{" Line 3: series REAMSS continues with id OTHER year 1840 "
+                                      "(expected 1830): check for a missing end marker"}));
+}
+
 TEST(TrrwReadIr, SlotsFromTheYearCountsAndTheNoCountMarker) {
   const std::string fill = "9990  0";
   const std::string text = "REAMSS1814" + fill + fill + fill + fill +
@@ -291,7 +414,9 @@ TEST(TrrwReadIr, NegativeYearLayouts) {
     Io io;
     io.write("iw", "ABCDEF", year, {0.5f, 1.5f, 2.5f});
     ASSERT_TRUE(file_open_read(io.f, io.dir.path("w.txt")));
+    ConsoleCapture con("");
     io.read("ir");
+    EXPECT_EQ(con.text(), "") << year << ": each line continues the series";
     EXPECT_EQ(io.iyr, year);
     ASSERT_EQ(io.n, 3) << year;
     EXPECT_FLOAT_EQ(io.vals[2], 2.5f);
