@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "chronology/mnsd.h"
@@ -259,8 +260,9 @@ struct Pass {
   std::vector<double> uu, vv, sxa, mxa, inva;
   std::vector<int> oka;
   std::vector<int> rlo;          // lowest series sharing a year with the series
-  std::vector<size_t> rowoff;    // where its row starts in pxy
-  std::vector<double> pxy;       // sums of products
+  // Sums of products: the row of each present series, made when it joins
+  // and freed when it leaves, so the storage follows the depth of the set.
+  std::vector<std::unique_ptr<double[]>> row;
   std::vector<int> pred1, pred2; // binade of the sums before the series' row, last window
   std::vector<size_t> pos;       // per row of the current window: start of its terms
   std::vector<float> terms;      // the current window's terms, pairs in order
@@ -325,7 +327,7 @@ TV_WIDE int add_products_correlate(double* __restrict p, const double* __restric
 void update_row(Pass& ps, int t, int lo, int b, bool eval, bool sparse, float* out, RowOut& ro) {
   const int k = ps.act[b];
   const int len = sparse ? b : k - lo;
-  double* __restrict p = ps.pxy.data() + ps.rowoff[k] + (lo - ps.rlo[k]);
+  double* __restrict p = ps.row[k].get() + (lo - ps.rlo[k]);
   if (ps.ser[k].joined == t) {
     std::fill(p, p + (k - lo), 0.0);
   } else {
@@ -399,7 +401,7 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
 
   // Row storage: from the lowest series sharing a year with k up to k.
   ps.rlo.assign(nser + 1, 0);
-  ps.rowoff.assign(nser + 2, 0);
+  ps.row.resize(nser + 1);
   for (int k = 1; k <= nser; ++k) {
     int lo = k;
     if (ser[k].fr <= ser[k].lr)
@@ -409,9 +411,7 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
           break;
         }
     ps.rlo[k] = lo;
-    ps.rowoff[k + 1] = ps.rowoff[k] + static_cast<size_t>(k - lo);
   }
-  ps.pxy.assign(ps.rowoff[nser + 1], 0.0);
 
   const double n = nw;
   const int nthreads = thread_count();
@@ -434,6 +434,7 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
         ps.uu[i] = ps.vv[i] = 0.0;
         ps.oka[i] = 0;
         ps.sxa[i] = ps.inva[i] = ps.mxa[i] = 0.0;
+        ps.row[i].reset();
       }
     }
     act.resize(keep);
@@ -444,6 +445,7 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
       q.sx = q.sxx = 0.0;
       q.bad = q.chg = 0;
       q.joined = t;
+      ps.row[j].reset(new double[std::max(j - ps.rlo[j], 1)]());
       act.insert(std::upper_bound(act.begin(), act.end(), j), j);
       ps.joiners.insert(std::upper_bound(ps.joiners.begin(), ps.joiners.end(), j), j);
     }
