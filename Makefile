@@ -2,6 +2,8 @@
 # make test: install what is missing, build the test and sanitizer builds, run every test.
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
+BENCH_RUNS ?= 1
+BASELINE ?=
 
 .PHONY: run test deps build build-test build-asan bench clean
 
@@ -27,8 +29,15 @@ test: build-test build-asan
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
+# make bench [BASELINE=path of an earlier tarvenhold] [BENCH_RUNS=n]: the routine
+# benches, then whole runs (median of n), side by side with the baseline if given.
 bench: build-test
-	@for b in build-test/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+	@for b in build-test/bench/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; \
+	  case "$$b" in \
+	    *wholerun) "$$b" -r $(BENCH_RUNS) $(if $(BASELINE),-b $(BASELINE)) ;; \
+	    *) "$$b" ;; \
+	  esac; \
+	done
 
 clean:
 	rm -rf build build-test build-asan

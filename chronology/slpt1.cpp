@@ -12,7 +12,9 @@
 namespace {
 
 // The fits kept for the plot. The matrices are taken once, on the first call;
-// their pages stay untouched (and cost nothing) beyond the points stored.
+// their pages stay untouched (and cost nothing) beyond the points stored, and
+// each call gives the per-series ones the rows of its longest series, so that
+// their columns lie side by side.
 struct Fits {
   Matrix<float> lvlmat{maxyrs, maxser}, sprmat{maxyrs, maxser};
   Matrix<float> poollvl{maxyrs, maxser}, poolspr{maxyrs, maxser};  // used as flat lists
@@ -44,6 +46,11 @@ void slpt1(int maxyrs_, int maxser_, Matrix<float>& rwmat, const Matrix<int>& iy
   float* work = F.work.data();
   float psum = 0.0f;
   int npool = 0;
+  int nlong = 1;  // a series of n values gives at most n - 1 points
+  for (int j = 1; j <= nser; ++j)
+    nlong = std::max(nlong, std::min(iyrtab(j, 2) - iyrtab(j, 1) + 1, maxyrs));
+  F.lvlmat.set_rows(nlong, 0);  // every point read later is written below
+  F.sprmat.set_rows(nlong, 0);
   for (int j = 1; j <= nser; ++j) {
     const int n = std::min(iyrtab(j, 2) - iyrtab(j, 1) + 1, maxyrs);
     float* x = rwmat.col(j);

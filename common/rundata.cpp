@@ -6,3 +6,4 @@ void reset_column(Matrix<float>& m, int j) {
   float* c = m.col(j);
   std::fill(c, c + m.nrow, rmiss);
 }
+

@@ -22,12 +22,14 @@ struct SeriesData {
   std::array<float, maxser> seglen{};    // number of values per series, as float
 
   SeriesData() {
-    // Cells are reset to rmiss a column at a time (reset_column) when a
-    // series is put into it; columns beyond nser are never read.
+    // Of a column of rwmat or rwsave only the series' own rows are read (rows
+    // 1..n left-justified, its years year-aligned), so nothing marks or
+    // touches the others; columns beyond nser are never read.
     for (auto& s : serid) s.assign(8, ' ');
     for (auto& h : hdrtxt) h.assign(100, ' ');
   }
 };
 
-// Set all maxyrs rows of column j to rmiss.
+// Set every row of column j to rmiss.
 void reset_column(Matrix<float>& m, int j);
+

@@ -17,7 +17,7 @@ struct EngineRun {
   KorvaneResults res;                  // read by the chronology files after the last call
   KorvaneWork wk;                      // wkser also serves the spectra
   EngineState es;                      // first-call values kept for the restart calls
-  std::array<float, maxser> crvmin{};  // lower limit of each series' curve
+  std::array<float, maxser> crvmin;    // lower limit of each series' curve (0 as static storage)
 };
 
 // engprep: the preparation of one call. addcon := 0.1 x nrestart; rwmat rows

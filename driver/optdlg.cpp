@@ -292,6 +292,9 @@ bool rcs_choice(RunOptions& op) {
                      op.iparm))
         continue;
       if (op.iparm >= 3 || (op.iparm >= -100 && op.iparm <= -1)) return true;
+      // Said, as a refused option code is: the menu alone gives no reason.
+      con_line("");
+      con_line(" Lowess window width not admissible: a positive integer >2 or -1 to -100 percent");
       continue;
     }
     if (v == -3) {
@@ -301,6 +304,8 @@ bool rcs_choice(RunOptions& op) {
         continue;
       if ((op.iparm >= 3 && op.iparm % 2 == 1) || (op.iparm >= -100 && op.iparm <= -1))
         return true;
+      con_line("");
+      con_line(" Median window width not admissible: a positive odd integer >2 or -1 to -100 percent");
       continue;
     }
     if (v == -2) {
@@ -486,6 +491,12 @@ void curve_and_later(SeriesData& sd, RunStart& rs, RunOptions& op, const SegStat
 }  // namespace
 
 void optdlg(SeriesData& sd, RunStart& rs, RunOptions& op, SegStats& ss, char procopt) {
+  // The prepared copy is left-justified: its columns need the rows of the
+  // longest series only.
+  int nlong = 1;
+  for (int i = 1; i <= sd.nser; ++i)
+    nlong = std::max(nlong, std::clamp(sd.iyrtab(i, 2) - sd.iyrtab(i, 1) + 1, 0, maxyrs));
+  sd.rwsave.set_rows(nlong, 0);
   for (int i = 1; i <= sd.nser; ++i) {
     const int n = std::clamp(sd.iyrtab(i, 2) - sd.iyrtab(i, 1) + 1, 0, maxyrs);
     std::copy(sd.rwmat.col(i), sd.rwmat.col(i) + n, sd.rwsave.col(i));

@@ -44,10 +44,7 @@ void gap_warning() {
 }
 
 // The name of the file as the system sees it: trailing blanks are not part of it.
-std::string file_name(const std::string& datfil) {
-  size_t last = datfil.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : datfil.substr(0, last + 1);
-}
+std::string file_name(const std::string& datfil) { return trimmed(datfil); }
 
 // Ask for the data-file name until one names an existing file; fills datfil.
 void ask_datfil(RunStart& rs) {
@@ -73,9 +70,11 @@ void ask_datfil(RunStart& rs) {
       con_pause(" Hit return to enter a new file name or / to exit program.");
       continue;
     }
-    if (!file_exists(file_name(rs.datfil))) {
+    // A file that exists but cannot be opened is asked again like a missing
+    // one, with the system's reason, rather than ending the run at the load.
+    if (const std::string why = file_open_problem(file_name(rs.datfil)); !why.empty()) {
       con_line("");
-      con_line(" File > " + rs.datfil.substr(0, 25) + " < not found");
+      con_line(" File > " + rs.datfil.substr(0, 25) + " < " + why);
       con_line("");
       con_pause(" Hit return to enter a new file name or / exit program.");
       continue;
@@ -134,11 +133,21 @@ bool load(SeriesData& sd, RunStart& rs) {
   if (!file_open_read(data, file_name(rs.datfil)))
     stop(" Cannot read the data file " + file_name(rs.datfil), 1);
   int ldflag = 0;
+  sd.rwmat.set_rows(maxyrs, 0);  // a series may have up to maxyrs values
   loaddat(maxyrs, maxser, sd.rwmat, sd.iyrtab, sd.serid.data(), data, sd.nser, sd.hdrtxt, ldflag,
           &rs.rpt);
   missing_test(sd);
   file_close(data);
   if (ldflag == 0) {
+    // No later step reaches below the data set's span, so the series and index
+    // matrices get that many rows: a column then takes the memory of its span,
+    // not of the capacity. Only each series' own values move.
+    const int span = sd.iyrtab(sd.nser + 1, 3);
+    Matrix<float> fit(span, maxser);
+    for (int i = 1; i <= sd.nser; ++i)
+      std::copy_n(sd.rwmat.col(i), sd.iyrtab(i, 2) - sd.iyrtab(i, 1) + 1, fit.col(i));
+    sd.rwmat = std::move(fit);
+    sd.idxmat.set_rows(span, 0);
     for (int i = 1; i <= sd.nser; ++i) reset_column(sd.idxmat, i);
     return true;
   }

@@ -25,13 +25,29 @@ void check_span(const SeriesData& sd, const EngineState& es) {
   }
 }
 
+// The per-series matrices get the rows this data set can use: the span for
+// the year-aligned ones, the longest series for the left-justified ones. Their
+// columns then sit side by side and a series costs the memory of its values,
+// not of the capacity. The same data set at a later call changes nothing.
+void fit_rows(const SeriesData& sd, EngineState& es) {
+  const int nser = sd.nser;
+  const int nlong = *std::max_element(es.n.begin(), es.n.begin() + nser);
+  es.sfmat.set_rows(es.nspan, nser);
+  es.sfidx.set_rows(es.nspan, nser);
+  for (Matrix<float>* m :
+       {&es.rawmat0, &es.crvmat0, &es.idxmat0, &es.rawmatf, &es.crvmatf, &es.idxmatf})
+    m->set_rows(nlong, nser);
+}
+
 // The rows of the regional-curve history that any age of this call can reach
-// (or that an earlier call wrote) are set to -999.0 in every entry.
+// (or that an earlier call wrote) are set to -999.0 in every entry; the
+// history has just those rows, so its 200 columns lie side by side.
 void reset_rchist(const SeriesData& sd, EngineState& es) {
   int agemax = 0;
   for (int i = 1; i <= sd.nser; ++i)
     agemax = std::max(agemax, std::max(0, sd.pithoff[i - 1]) + es.n[i - 1]);
   int rows = std::min(maxyrs, std::max(agemax, es.rchist_rows));
+  es.rchist.set_rows(rows, 0);  // every cell is set below
   for (int c = 1; c <= es.rchist.ncol; ++c) std::fill_n(es.rchist.col(c), rows, -999.0f);
   es.rchist_rows = rows;
 }
@@ -53,7 +69,8 @@ void korvane_setup(KorvaneArgs& a, EngineState& es) {
     es.off[i - 1] = sd.iyrtab(i, 1) - es.f0;
   }
   check_span(sd, es);
-  reset_rchist(sd, es);
+  fit_rows(sd, es);
+  if (a.op.ircs == 1) reset_rchist(sd, es);  // only regional curves keep a history
   es.ncurv = 0;
 
   float* scale = a.wk.curv.data();  // the per-year scale is not kept; curv is free here
@@ -77,7 +94,8 @@ void korvane_setup(KorvaneArgs& a, EngineState& es) {
 }
 
 void reset_wts(EngineState& es, int nser) {
-  for (int i = 1; i <= nser; ++i) std::fill_n(es.wts.col(i), es.nspan, rmiss);
+  for (int i = 1; i <= std::min(nser, es.wts.ncol); ++i)
+    std::fill_n(es.wts.col(i), es.nspan, rmiss);
 }
 
 void floor_regional(float* curve, int n, float floor) {
@@ -105,8 +123,7 @@ void yralign(KorvaneArgs& a, EngineState& es) {
       rw[k + off - 1] = rw[k - 1];
       ix[k + off - 1] = ix[k - 1];
     }
-    std::fill_n(rw, off, rmiss);
-    std::fill_n(ix, off, rmiss);
+    std::fill_n(ix, off, rmiss);  // the mean reads every row of the index matrix
   }
   reset_wts(es, sd.nser);
 }

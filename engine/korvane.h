@@ -50,21 +50,25 @@ struct KorvaneInOut {
 };
 
 // The result tables (out), maxyrs rows, row 1 = the data set's first year.
+// Here and in the engine's other structs the per-year and per-series vectors
+// have no initializer: the one instance lives in static storage (the tests
+// make theirs with make_unique, T()), where they start at 0 anyway, and a
+// constructor writing those zeros would touch every page of them.
 struct KorvaneResults {
   Matrix<float> crnstd{maxyrs, 2};   // standard chronology and its per-year scale
   Matrix<float> crnstd0{maxyrs, 2};  // copy taken right after the mean on calls with nrestart 0
   Matrix<float> crnssf{maxyrs, 2};   // signal-free chronology and its per-year scale
   Matrix<float> crnstb{maxyrs, 2};   // stabilised standard (1) and signal-free (2) chronologies
-  std::array<int, maxyrs> nc{};      // sample depth per year (nc.data() is element 1)
+  std::array<int, maxyrs> nc;        // sample depth per year (nc.data() is element 1)
 };
 
 // Storage lent by the caller; its content on return has no meaning. The
 // engine's own vector for curves has maxyrs values (a curve by biological age
 // can be that long), so it is not borrowed from a shorter per-series table.
 struct KorvaneWork {
-  std::array<float, maxyrs> wkser{};  // one series' measurements, then its signal-free values
-  std::array<float, maxyrs> curv{};   // fitted curve, regional-curve fit, stabilisation curve
-  std::array<int, maxyrs> nsplv{};    // per-position stiffness of the stabilisation spline
+  std::array<float, maxyrs> wkser;    // one series' measurements, then its signal-free values
+  std::array<float, maxyrs> curv;     // fitted curve, regional-curve fit, stabilisation curve
+  std::array<int, maxyrs> nsplv;      // per-position stiffness of the stabilisation spline
   Matrix<float> crnadj{maxyrs, 3};    // chronology given to and returned by runbar
   Matrix<float> rbtab{maxyrs, 7};     // running-RBAR table per window
   Matrix<float> rbser{maxyrs, 5};     // running-RBAR table per year
@@ -74,7 +78,8 @@ struct KorvaneWork {
 
 // The storage the engine owns for the whole run (one instance, allocated once
 // by the caller and handed to every call). Big matrices are calloc'd lazily
-// by Matrix, so only the cells a data set uses are ever touched.
+// by Matrix, so only the cells a data set uses are ever touched; korvane_setup
+// gives the per-series ones the rows of the data set (span or longest series).
 struct EngineState {
   // Signal-free series (left-justified) and indices (year-aligned).
   Matrix<float> sfmat{maxyrs, maxser};
@@ -83,36 +88,37 @@ struct EngineState {
   Matrix<float> rchist{maxyrs, 200};
   int ncurv = 0;
   int rchist_rows = 0;                   // rows of rchist any call of the run may have written
-  // Weights table of the mean routine (robsum's wtstats, columns 1..4 written).
-  Matrix<float> wts{maxyrs, maxser};
-  std::array<float, maxyrs> avgseg{};    // per-year mean segment length
-  std::array<float, maxyrs> mtreeage{};  // per-year mean approximate tree age
-  std::array<float, maxyrs> varrat{};    // robsum's variance ratio (not used further)
+  // Weights table of the mean routine: robsum writes columns 1..4 and nothing
+  // reads further, so it has no column per series.
+  Matrix<float> wts{maxyrs, 4};
+  std::array<float, maxyrs> avgseg;      // per-year mean segment length
+  std::array<float, maxyrs> mtreeage;    // per-year mean approximate tree age
+  std::array<float, maxyrs> varrat;      // robsum's variance ratio (not used further)
   // Values only the first call of a run computes; restart calls reuse them.
   float stdmean = 0;
   int nadj = 0;
-  std::array<float, maxyrs> crnstd1{};   // the first call's adjusted standard chronology
-  std::array<float, maxser> sdstd{};     // spread of each series' first-call indices
+  std::array<float, maxyrs> crnstd1;     // the first call's adjusted standard chronology
+  std::array<float, maxser> sdstd;       // spread of each series' first-call indices
   int lotplt = 0;                        // "Plot lots of tree rings?" (kept between calls)
   // Per-series tables of the standard pass.
-  std::array<float, maxser> sermean{};   // mean of each series' measurements
+  std::array<float, maxser> sermean;     // mean of each series' measurements
   Matrix<int> ioptit{maxser, 101};       // curve option per series, column k+1 for iteration k
-  std::array<float, maxyrs> rawser{}, crvser{}, idxser{};  // one series' work vectors
+  std::array<float, maxyrs> rawser, crvser, idxser;        // one series' work vectors
   Matrix<float> rawmat0{maxyrs, maxser}, crvmat0{maxyrs, maxser}, idxmat0{maxyrs, maxser};
   Matrix<float> rawmatf{maxyrs, maxser}, crvmatf{maxyrs, maxser}, idxmatf{maxyrs, maxser};
-  std::array<float, maxyrs> crnprev{};   // chronology of the previous iteration
+  std::array<float, maxyrs> crnprev;     // chronology of the previous iteration
   int nlead1 = 0, nlead6 = 0;            // leading years of depth 1, below 6
   int lead1ser = 0, lead1cnt = 0;        // last series starting in year 1 when nlead1 > 0,
                                          // and its count of values after row nlead1
   // Derived at every call.
   int f0 = 0, lastyr = 0, nspan = 0;     // first and last year of the set, years in use
-  std::array<int, maxser> n{};           // values of series i (element i at [i-1])
-  std::array<int, maxser> off{};         // first year of series i minus f0
+  std::array<int, maxser> n;             // values of series i (element i at [i-1])
+  std::array<int, maxser> off;           // first year of series i minus f0
   int iopt0 = 0;                         // the option at entry
   char dorbar = 'n';                     // "y" when nw was not 0 at entry
   int lbase = 0;                         // length of the base name datfil(1:lbase)
   // Regional curve of the current call.
-  std::array<float, maxyrs> rmean{};     // mean of the aligned series by biological age
+  std::array<float, maxyrs> rmean;       // mean of the aligned series by biological age
   int nage = 0, imin = 0, nfit = 0;
   int iparm = 0;                         // rcurve's parameter as the last fit left it
   std::array<float, 8> coef{};
@@ -126,15 +132,15 @@ struct EngineState {
   std::string ptitle = std::string(60, ' ');
   std::string xlab = std::string(20, ' '), ylab = std::string(20, ' ');
   std::string leg1 = std::string(36, ' '), leg2 = std::string(36, ' ');
-  std::array<float, maxyrs> refser{}, y2ser{};
+  std::array<float, maxyrs> refser, y2ser;
   int iwid1 = 1, iwid2 = 1, iwid3 = 1;
   // Stabilisation work vectors.
-  std::array<float, maxyrs> stbin{}, stbwk{};
+  std::array<float, maxyrs> stbin, stbwk;
   // Open units: per-series files (30 data, 31 curves, 32 indices), RBAR table, curve table.
   TextFile u30, u31, u32, u33, u70;
   // Series already named as written in hundredths (element i-1 for series i):
   // the line is shown once a run, not for every file and iteration.
-  std::array<bool, maxser> hundredths_named{};
+  std::array<bool, maxser> hundredths_named;
 
   // Storage of the iterations and the final stage.
   SfState sf;
@@ -191,20 +197,25 @@ void final_rcs_detrend(KorvaneArgs& a, EngineState& es);
 // smoothed chronologies by iteration; the last phase of a call.
 void history_plots(KorvaneArgs& a, EngineState& es);
 
-// korvane_setup: the set-up of every call: rchist to -999.0, dorbar, the
-// option at entry, f0, lastyr, nspan, n(i), off(i); the per-year mean segment
-// length (avgseg) and mean approximate tree age (mtreeage) through idxmat,
-// which is left holding each series' tree ages year-aligned; curv(1..nspan)
-// := 0; their plot when iredo and nrestart are 0. A year table whose series
-// lie outside the set's span (or more than 3000 series) stops the run (status 1).
+// korvane_setup: the set-up of every call: on regional-curve calls (no other
+// call reads it) rchist to -999.0 with the rows of the ages reached; dorbar,
+// the option at entry, f0, lastyr, nspan, n(i), off(i); the rows of sfmat and
+// sfidx (nspan) and of the six comparison matrices (the longest series); the
+// per-year mean segment length (avgseg) and mean approximate tree age
+// (mtreeage) through idxmat, which is left holding each series' tree ages
+// year-aligned; curv(1..nspan) := 0; their plot when iredo and nrestart are 0.
+// A year table whose series lie outside the set's span (or more than 3000
+// series) stops the run (status 1).
 void korvane_setup(KorvaneArgs& a, EngineState& es);
 
 // Year alignment: moves column i of rwmat and idxmat down by off(i) rows for
-// every series starting after the set's first year (rows 1..off(i) become
-// rmiss), then resets the weights table. es.n and es.off in.
+// every series starting after the set's first year (rows 1..off(i) of idxmat
+// become rmiss; those of rwmat, which nothing reads, are left as they are),
+// then resets the weights table. es.n and es.off in.
 void yralign(KorvaneArgs& a, EngineState& es);
 
-// Set every cell of the weights table in rows 1..nspan, columns 1..nser to rmiss.
+// Set every cell of the weights table in rows 1..nspan, columns 1..nser (of
+// its 4) to rmiss.
 void reset_wts(EngineState& es, int nser);
 
 // A regional curve read at one series' ages: where it is at or below 0 the

@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <exception>
 #include <iostream>
 
 #include "platform/files.h"
@@ -74,6 +75,13 @@ void con_write(std::string_view fmt, std::initializer_list<FVal> items) {
 
 void stop(std::string_view text, int status) {
   need_console();
+  // A stop raised while another is handled (records saved on the way out)
+  // leaves that one to stand: it is the run's first failure and has been
+  // said. What was opened on the way out is closed as by any stop.
+  if (std::exception_ptr under_way = std::current_exception()) {
+    file_close_all();
+    std::rethrow_exception(under_way);
+  }
   out().flush();
   std::string said(text);
   // Output lost at the last close means the run did not end normally; a run

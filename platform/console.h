@@ -32,7 +32,8 @@ void con_flush();
 // End the run: close every open file, write a non-blank stop text to the error
 // stream, then throw RunStop{status, text}. When a close loses output of a
 // run that was ending with status 0, the lost-write line and status 1 stand
-// in place of text and status.
+// in place of text and status. A stop raised while a RunStop is being handled
+// closes the open files and throws that RunStop again: the first stands.
 [[noreturn]] void stop(std::string_view text = "", int status = 0);
 
 // Console text of work done apart from the console (a part of a parallel

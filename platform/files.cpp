@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <vector>
 
 #include "platform/console.h"
@@ -103,22 +102,19 @@ std::string close_quietly(TextFile& f) {
   return ok || !f.writing ? "" : lost_text(f, err);
 }
 
-// Output was lost: the run stops (status 1) with the lost-write line; stop()
-// closes the other files. Output lost while a stop is being handled (records
-// saved on the way out) leaves that stop to stand: it is the run's first
-// failure and has already been said.
-[[noreturn]] void stop_lost(const std::string& text) {
-  if (std::exception_ptr under_way = std::current_exception()) {
-    file_close_all();  // what was opened on the way out is closed as by the stop
-    std::rethrow_exception(under_way);
-  }
-  stop(text, 1);
+// A read that failed (not the end of the file): what was read so far would
+// pass for the whole file, so the run stops naming the file and the reason.
+[[noreturn]] void read_failed(const TextFile& f) {
+  const int err = errno;
+  stop(" Cannot read " + f.name + ": " + std::strerror(err != 0 ? err : EIO), 1);
 }
 
+// Output was lost: the run stops (status 1) with the lost-write line; stop()
+// closes the other files (and leaves a stop already under way to stand).
 [[noreturn]] void lost_write(TextFile& f, int err) {
   const std::string text = lost_text(f, err);
   close_quietly(f);
-  stop_lost(text);
+  stop(text, 1);
 }
 }  // namespace
 
@@ -146,6 +142,13 @@ bool file_exists(std::string_view name) {
   return stat(std::string(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+std::string file_open_problem(std::string_view name) {
+  if (!file_exists(name)) return "not found";
+  TextFile probe;
+  if (file_open_read(probe, name)) return "";
+  return std::string("cannot be opened: ") + std::strerror(errno);
+}
+
 bool file_delete(std::string_view name) { return ::unlink(std::string(name).c_str()) == 0; }
 
 int file_read_line(TextFile& f, std::string& line) {
@@ -154,6 +157,7 @@ int file_read_line(TextFile& f, std::string& line) {
   long pos = std::ftell(f.fp);
   int c = getc_unlocked(f.fp);
   if (c == EOF) {
+    if (std::ferror(f.fp)) read_failed(f);
     f.at_end = true;
     return -1;
   }
@@ -161,6 +165,7 @@ int file_read_line(TextFile& f, std::string& line) {
     line.push_back(static_cast<char>(c));
     c = getc_unlocked(f.fp);
   }
+  if (c == EOF && std::ferror(f.fp)) read_failed(f);
   if (c == '\r') pass_cr_end(f.fp);
   // Files saved by some editors begin with a UTF-8 byte-order mark; it is
   // not part of the first record's columns.
@@ -211,7 +216,7 @@ void file_rewind(TextFile& f) {
 
 void file_close(TextFile& f) {
   const std::string lost = close_quietly(f);
-  if (!lost.empty()) stop_lost(lost);
+  if (!lost.empty()) stop(lost, 1);
 }
 
 std::string file_close_all() {

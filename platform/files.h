@@ -31,10 +31,15 @@ bool file_open_write(TextFile& f, std::string_view name);
 bool file_open_append(TextFile& f, std::string_view name);
 bool file_is_open(const TextFile& f);
 bool file_exists(std::string_view name);
+// Why a file cannot be read, for the prompts that ask for one again: "" when
+// it opens for reading, "not found" when no file of that name exists (a
+// folder included), else "cannot be opened: " and the system's reason.
+std::string file_open_problem(std::string_view name);
 bool file_delete(std::string_view name);
 // Read one line. A line ends at LF, at CR LF, at a run of CRs followed by LF,
 // and at a CR not followed by LF (old Mac files), so no line holds a CR.
-// Returns 0, or -1 at the end of the file.
+// Returns 0, or -1 at the end of the file; a read that fails stops the run
+// (status 1) with " Cannot read <name>: <reason>".
 int file_read_line(TextFile& f, std::string& line);
 // Write text followed by a line end; a failed write stops the run.
 void file_write_line(TextFile& f, std::string_view text);

@@ -79,7 +79,6 @@ int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix
       return 1;
     }
     ++nser;
-    reset_column(rwmat, nser);
     std::copy(vals.begin(), vals.begin() + n, rwmat.col(nser));
     iyrtab(nser, 1) = iyr;
     iyrtab(nser, 2) = iyr + n - 1;
@@ -153,7 +152,7 @@ void loaddat(int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
     if (choice == 3)
       rd1col(maxyrs, maxser, datfile, rwmat, serid, iyrtab, nser, success);
     else
-      rdmcol(maxyrs, maxser, datfile, rwmat, serid, iyrtab, nser, success);
+      rdmcol(maxyrs, maxser, datfile, rwmat, serid, iyrtab, nser, success, report);
     if (success != 1) {
       con_line("");
       con_line("Input data not read in successfully");

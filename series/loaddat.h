@@ -11,8 +11,8 @@
 // loaddat: show the input-format menu (with its help screens, answer 0), read the
 // whole data file in the chosen layout and return the load status.
 //   maxyrs, maxser  in: rows and columns of rwmat (maxser also rows of iyrtab).
-//   rwmat   out: column i = series i from its first year; every column written is
-//           reset to rmiss first (columns beyond nser are left as they were).
+//   rwmat   out: column i = series i from its first year, in rows 1..count; the
+//           rows after them and the columns beyond nser are left as they were.
 //   iyrtab  out: row i = (first year, last year, count) of series i; on status 0 row
 //           nser+1 = totals (smallest first year, largest last year, span).
 //   serid   out: identifiers, 8 characters each, element 1 at serid[0].
@@ -42,6 +42,8 @@ void rd1col(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
 
 // rdmcol: the multiple-column layout (a title record, then one record a year with
 // the year and one cell per series, a sentinel in the empty cells); asks the column
-// count and the sentinel on the console. Arguments and success as rd1col.
+// count and the sentinel on the console. Arguments and success as rd1col. A data
+// record that is not made of whole lines, or whose year does not follow the record
+// before, is named on the console and, when given, in report.
 void rdmcol(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std::string* serid,
-            Matrix<int>& iyrtab, int& nser, int& success);
+            Matrix<int>& iyrtab, int& nser, int& success, TextFile* report = nullptr);

@@ -4,13 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
-
-namespace {
-std::string trimmed(std::string_view id) {
-  const size_t end = id.find_last_not_of(' ');
-  return std::string(id.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-}  // namespace
+#include "series/stringclean.h"
 
 void refuse_series_count(std::string_view id, int k, int limit) {
   con_line(" Series " + trimmed(id) + " would be series " + std::to_string(k) + ", more than " +

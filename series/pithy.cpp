@@ -1,13 +1,12 @@
 #include "series/pithy.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "common/constants.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "series/stringclean.h"
 
 namespace {
 
@@ -16,11 +15,6 @@ std::string fixed(std::string_view s, size_t n) {
   std::string t(s.substr(0, std::min(s.size(), n)));
   t.resize(n, ' ');
   return t;
-}
-
-std::string trimmed(const std::string& s) {
-  size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
 }
 
 // A question of the dialogue: the text after one blank, "==> " at column 50.
@@ -143,14 +137,11 @@ void pithy(int maxser, int unit, int* pithoff, int& usepith, const std::string& 
       // file) is asked for again with the system's reason, as a missing one
       // is: the read-error loop could never succeed with it. A name longer
       // than the 50 characters kept could open another file.
-      std::string why = "not found";
-      if (const size_t len = trimmed(typed).size(); len > 50) {
+      std::string why;
+      if (const size_t len = trimmed(typed).size(); len > 50)
         why = "refused: " + std::to_string(len) + " characters, at most 50 are allowed";
-      } else if (file_exists(trimmed(name))) {
-        TextFile probe;
-        if (file_open_read(probe, trimmed(name))) break;
-        why = std::string("cannot be opened: ") + std::strerror(errno);
-      }
+      else if ((why = file_open_problem(trimmed(name))).empty())
+        break;
       con_line("");
       con_line("");
       con_line("          File > " + name.substr(0, 25) + " < " + why);

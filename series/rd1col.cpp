@@ -40,7 +40,6 @@ void rd1col(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
       return;
     }
     if (refuse_first_year(id, iyr)) return;
-    reset_column(rwmat, k);
     float* col = rwmat.col(k);
     int n = 0;
     for (float v = 0; free_read(datfile, {FRef(v)}) == fmt_ok;) {

@@ -51,25 +51,92 @@ int read_record(TextFile& f, std::vector<std::string>& rec) {
   return free_read(f, refs);
 }
 
+// The lines a record read from the current position takes: the items of the
+// line it starts on, the items of every line it reaches into (blank lines
+// passed over), that line's number and its first item. The file is left
+// where it was.
+struct Ahead {
+  int first_items = 0;
+  int items = 0;
+  long line = 0;
+  std::string head;
+};
+Ahead look_ahead(TextFile& f, int ncol) {
+  Ahead a;
+  std::string text;
+  int read = 0;
+  while (a.items < ncol && file_read_line(f, text) == 0) {
+    ++read;
+    const int k = free_count(text);
+    if (k == 0) continue;
+    if (a.items == 0) {
+      a.first_items = k;
+      a.line = f.line_no;
+      std::string tok(8, ' ');
+      free_read(text, {FRef(tok, 8)});
+      a.head = tok;
+    }
+    a.items += k;
+  }
+  while (read-- > 0) file_backspace(f);  // at the end of the file it stays there
+  return a;
+}
+
 // A title line (the first line holding an item) whose number of items is not
 // the typed column count: the title record then takes data items, or leaves
 // some of its own, and every series is named or placed wrongly. One line says
-// so; the file is left where the title record starts.
+// so.
 void check_title(TextFile& f, int ncol) {
-  std::string line;
-  int items = 0;
-  while (items == 0 && file_read_line(f, line) == 0) items = free_count(line);
-  if (items == 0) return;
-  file_backspace(f);
-  if (items != ncol)
-    con_line(" WARNING: the title line has " + std::to_string(items) +
+  const Ahead a = look_ahead(f, ncol);
+  if (a.first_items != 0 && a.first_items != ncol)
+    con_line(" WARNING: the title line has " + std::to_string(a.first_items) +
              " items, the number of columns typed is " + std::to_string(ncol));
 }
+
+// Data records that do not fit the file's lines: a record that is not made
+// of whole lines (an empty cell left blank: the record takes the next line's
+// year and drops the rest of that line; a record cut by the end of the file,
+// which is lost), or whose year is not the one after the record before (a
+// record left out or repeated). The values close up and every later year of
+// the series is wrong, so each such line is named (the first few, then a
+// count), on the console and in the report file.
+struct RecordCheck {
+  static constexpr int shown = 3;
+  int ncol = 0;
+  TextFile* report = nullptr;
+  int count = 0;
+  bool have_year = false;
+  int expect = 0;
+  void line(const std::string& text) const {
+    con_line(text);
+    if (report) file_write_line(*report, text);
+  }
+  void say(const std::string& text) {
+    if (++count <= shown) line(text);
+  }
+  void check(const Ahead& a) {
+    if (a.first_items == 0) return;
+    const std::string at = " Line " + std::to_string(a.line) + ": ";
+    if (a.items != ncol)
+      say(at + std::to_string(a.first_items) + " items, the number of columns typed is " +
+          std::to_string(ncol) + ": check for an empty cell without the sentinel");
+    int year = 0;
+    if (free_read(a.head, {FRef(year)}) != fmt_ok) return;
+    if (have_year && year != expect)
+      say(at + "year " + std::to_string(year) + " (expected " + std::to_string(expect) +
+          "): check for a missing or repeated record");
+    have_year = true;
+    expect = year + 1;
+  }
+  void close() const {
+    if (count > shown) line(" " + std::to_string(count - shown) + " more such lines");
+  }
+};
 
 }  // namespace
 
 void rdmcol(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std::string* serid,
-            Matrix<int>& iyrtab, int& nser, int& success) {
+            Matrix<int>& iyrtab, int& nser, int& success, TextFile* report) {
   const int ncol = ask_ncol();
   con_line("");
   con_line("Enter the sentinal value or character used to ");
@@ -91,7 +158,9 @@ void rdmcol(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
     check_title(datfile, ncol);
     if (read_record(datfile, rec) == fmt_ok) {
       for (int j = 1; j < ncol; ++j) serid[j - 1] = rec[j];
+      RecordCheck records{.ncol = ncol, .report = report};
       for (;;) {
+        records.check(look_ahead(datfile, ncol));
         const int st = read_record(datfile, rec);
         if (st == fmt_end) break;
         if (nrec == maxyrs) {
@@ -102,9 +171,9 @@ void rdmcol(int maxyrs, int maxser, TextFile& datfile, Matrix<float>& rwmat, std
         ++nrec;
         for (const auto& s : rec) table.push_back(to_cell(s));
       }
+      records.close();
     }
     for (int j = 1; j < ncol; ++j) {
-      reset_column(rwmat, j);
       int n = 0;
       for (int r = 0; r < nrec; ++r) {
         const Cell& cell = table[static_cast<size_t>(r) * ncol + j];

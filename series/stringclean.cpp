@@ -12,3 +12,8 @@ void stringclean(std::string& text, int n) {
 }
 
 void blank(std::string& text) { std::fill(text.begin(), text.end(), ' '); }
+
+std::string trimmed(std::string_view text) {
+  const size_t end = text.find_last_not_of(' ');
+  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/format.h"
+#include "series/stringclean.h"
 
 namespace {
 
@@ -145,10 +146,6 @@ void write_iw(const std::string& id, int iyr, int n, const float* vals, const in
 }  // namespace
 
 namespace {
-std::string trimmed(std::string_view s) {
-  const size_t end = s.find_last_not_of(' ');
-  return std::string(s.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
 
 // A series whose end marker is missing or unreadable runs on into the next
 // one: the reader appends the next series' values and dates them on. Its
@@ -182,7 +179,30 @@ struct RunOn {
           " (expected " + std::to_string(expect) + "): check for a missing end marker");
     expect += 10;
   }
+  // A data line, numbered line_no, with blank entries among those it is read
+  // for (before any end marker): each reads as 0, a ring of width 0, where
+  // the line was cut short or its columns moved.
+  void blanks(long line_no, const std::string& id, int count_blank) {
+    if (count_blank > 0 && ++count <= shown)
+      say(" Line " + std::to_string(line_no) + ": series " + trimmed(id) + " has " +
+          std::to_string(count_blank) + " blank entries read as 0: check for a line cut short");
+  }
 };
+
+// The entries of a data line (e, k of them as the reader takes them) that
+// are blank in the line, up to the series' end marker.
+int blank_entries(const std::string& line, bool ring, const int* e, int k) {
+  static const std::string blank(6, ' ');
+  int count = 0;
+  if (ring) {
+    for (int j = 0; j < k && e[j] != -9999 && e[j] != 999; ++j)
+      if (line.compare(static_cast<size_t>(12 + 6 * j), 6, blank) == 0) ++count;
+  } else {
+    for (int p = 11 - k; p <= 10 && e[2 * (p - 1)] < 9990; ++p)
+      if (line.compare(static_cast<size_t>(10 + 7 * (p - 1)), 4, blank, 0, 4) == 0) ++count;
+  }
+  return count;
+}
 
 // Reading "mr" (ring) or "ir": one series, as trrw documents; run_on sees
 // every data line after the first.
@@ -261,6 +281,7 @@ int read_series(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int&
     } else {
       run_on.check(f.line_no, id, lid, std::min(idw, id_width(ring, ly)), ly);
     }
+    run_on.blanks(f.line_no, id, blank_entries(line, ring, e, k));
     if (ring) {
       for (int j = 0; j < k; ++j) {
         const int v = e[j];

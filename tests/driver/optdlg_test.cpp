@@ -426,14 +426,15 @@ TEST(OptionDialogue, RedoAnswers) {
     size_t menus;    // times the regional-curve menu was shown
     size_t refused;  // times " Curve fit option not admissible" was said
     const char* echo;  // the report line naming the accepted option
+    size_t widths = 0;  // times a window width was said not admissible
   } cases[] = {
       {"-3\n2\n-3\n4\n-3\n-50\n", -3, -50, 0, 0, 3, 0,  // widths 2 and 4 refused
-       " MEDIAN SMOOTHING AND WINDOW (YEARS, -PERCENT):  OPT   -3  -50"},
+       " MEDIAN SMOOTHING AND WINDOW (YEARS, -PERCENT):  OPT   -3  -50", 2},
       {"-3\n3\n", -3, 3, 0, 0, 1, 0, " MEDIAN SMOOTHING AND WINDOW (YEARS, -PERCENT):  OPT   -3    3"},
       {"-3\n-101\n-3\n-100\n", -3, -100, 0, 0, 2, 0,
-       " MEDIAN SMOOTHING AND WINDOW (YEARS, -PERCENT):  OPT   -3 -100"},
+       " MEDIAN SMOOTHING AND WINDOW (YEARS, -PERCENT):  OPT   -3 -100", 1},
       {"-4\n2\n-4\n0\n-4\n-101\n-4\n4\n", -4, 4, 0, 0, 4, 0,
-       " ROBUST LOWESS SMOOTHER AND WIDTH (POINTS, -PERCENT):  OPT   -4    4"},
+       " ROBUST LOWESS SMOOTHER AND WIDTH (POINTS, -PERCENT):  OPT   -4    4", 3},
       {"-4\n-1\n", -4, -1, 0, 0, 1, 0,
        " ROBUST LOWESS SMOOTHER AND WIDTH (POINTS, -PERCENT):  OPT   -4   -1"},
       // Not a number: the menu again; an empty line passed over.
@@ -459,6 +460,9 @@ TEST(OptionDialogue, RedoAnswers) {
     EXPECT_EQ(d.op.alpha, c.alpha);
     EXPECT_EQ(d.count(" Select RCS curve fit options:"), c.menus);
     EXPECT_EQ(d.count(" Curve fit option not admissible"), c.refused);
+    EXPECT_EQ(d.count(" Lowess window width not admissible: a positive integer >2 or -1 to -100 percent") +
+                  d.count(" Median window width not admissible: a positive odd integer >2 or -1 to -100 percent"),
+              c.widths);
     EXPECT_FALSE(d.shows("How to calculate the mean chronology"));
     EXPECT_EQ(d.report(), (std::vector<std::string>{"", " RCS CURVE FIT OPTION AFTER A REDO:", c.echo}));
   }

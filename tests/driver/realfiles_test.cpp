@@ -78,9 +78,11 @@ TEST(RealFiles, LoadCountsSpansAndSegmentStatistics) {
           std::string(" SERIES .GE. SEGMENT LENGTH: ") + c.counts})
       rpt.push_back(l);
     EXPECT_EQ(s.lines(c.report), rpt);
-    // Ordinary files: no line says a series runs on into another.
+    // Ordinary files: no line says a series runs on into another or has a
+    // line cut short.
     for (const auto& l : out) {
       EXPECT_EQ(l.find("check for a missing end marker"), std::string::npos) << l;
+      EXPECT_EQ(l.find("check for a line cut short"), std::string::npos) << l;
       EXPECT_EQ(l.find("more such lines"), std::string::npos) << l;
     }
   }

@@ -1,8 +1,12 @@
 // The run start in whole runs: the data-file name and its refusals, the
 // report-file name, a failed load and its retry, ratios or residuals.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "tests/driver/screen.h"
 #include "tests/testkit/testkit.h"
@@ -92,6 +96,31 @@ TEST(RunStart, NameLongerThanFiftyCharactersIsAskedAgain) {
     EXPECT_EQ(count(out, ask_name), 2u);
     EXPECT_FALSE(s.exists(fifty + suffix));
   }
+}
+
+// A data file that exists but cannot be opened (a socket, which no one can
+// open whatever the user's rights) is asked again with the system's reason,
+// like a missing one; the next name loads.
+TEST(RunStart, AFileThatCannotBeOpenedIsAskedAgain) {
+  testkit::Scratch s;
+  s.copy_in(fixtures + "/fix.rwl", "fix.rwl");
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sock = s.path("data.sock");
+  ASSERT_LT(sock.size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, sock.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  auto r = testkit::run_tarvenhold(s.dir, "data.sock\n\nfix.rwl\n1\n/\n");
+  ::close(fd);
+  EXPECT_EQ(r.status, 0);
+  auto out = r.out_lines();
+  EXPECT_TRUE(has(out, " File > data.sock" + std::string(16, ' ') +
+                           " < cannot be opened: No such device or address"));
+  EXPECT_EQ(count(out, ask_name), 2u);
+  EXPECT_TRUE(has(out, " Total series read in:            4  1901  1950    50"));
+  EXPECT_EQ(r.err, "");
 }
 
 // A load that reads nothing (Q at the input-format menu) fails: the retry
@@ -198,6 +227,29 @@ TEST(RunStart, ASeriesRunningOnIntoTheNextIsNamed) {
   // C03 takes D04 in: 30 values, 1961-1990.
   EXPECT_TRUE(has(out, " Total series read in:            3  1961  1990    30"));
   auto rpt = s.lines("runon" + suffix);
+  auto in_rpt = std::find(rpt.begin(), rpt.end(), named[0]);
+  ASSERT_NE(in_rpt, rpt.end());
+  EXPECT_EQ(std::vector<std::string>(in_rpt, in_rpt + 2), named);
+}
+
+// The multiple-column layout's lines about records that do not fit their
+// lines reach the report as well: an empty cell left blank in 1942.
+TEST(RunStart, AMultipleColumnRecordThatDoesNotFitItsLineIsNamed) {
+  testkit::Scratch s;
+  s.write("cols.txt", "year a b\n1941 1.0 2.0\n1942 1.5\n1943 2.5 3.5\n1944 2.0 3.0\n");
+  auto r = testkit::run_tarvenhold(s.dir, "cols.txt\n4\n0\n3\n*\nr\n/\n");
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> named = {
+      " Line 3: 2 items, the number of columns typed is 3: check for an empty cell without the "
+      "sentinel",
+      " Line 5: year 1944 (expected 1943): check for a missing or repeated record"};
+  auto out = r.out_lines();
+  auto first = std::find_if(out.begin(), out.end(), [&](const std::string& l) {
+    return l.size() > named[0].size() && l.ends_with(named[0]);
+  });
+  ASSERT_NE(first, out.end());
+  EXPECT_EQ(*(first + 1), named[1]);
+  auto rpt = s.lines("cols" + suffix);
   auto in_rpt = std::find(rpt.begin(), rpt.end(), named[0]);
   ASSERT_NE(in_rpt, rpt.end());
   EXPECT_EQ(std::vector<std::string>(in_rpt, in_rpt + 2), named);

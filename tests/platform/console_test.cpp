@@ -74,6 +74,32 @@ TEST(Console, StopClosesFiles) {
   EXPECT_EQ(s.read("o.txt"), "x\n");
 }
 
+// A stop raised while another is handled (records written on the way out
+// that fail again) leaves the first to stand: one stop line, its text and
+// status, and the files opened on the way out closed.
+TEST(Console, AStopWhileAStopIsHandledLeavesTheFirst) {
+  testkit::Scratch s;
+  Redirect r("");
+  TextFile f;
+  testing::internal::CaptureStderr();
+  try {
+    stop(" Series A, year 1900: a value fits neither thousandths nor hundredths; a.txt not written", 1);
+  } catch (const RunStop&) {
+    try {
+      ASSERT_TRUE(file_open_write(f, s.path("again.txt")));
+      stop(" Series A, year 1900: the same, said again", 1);
+    } catch (const RunStop& st) {
+      EXPECT_EQ(st.status, 1);
+      EXPECT_EQ(st.text, " Series A, year 1900: a value fits neither thousandths nor hundredths; "
+                         "a.txt not written");
+    }
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            " Series A, year 1900: a value fits neither thousandths nor hundredths; a.txt not "
+            "written\n");
+  EXPECT_FALSE(file_is_open(f));
+}
+
 TEST(Console, ConsoleAsARecordSource) {
   Redirect r("  \n 3, 4.5\n");
   ConsoleSource con;

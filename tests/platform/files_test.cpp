@@ -237,6 +237,26 @@ TEST(Files, OutputThatCannotBeWrittenStopsTheRun) {
   }
 }
 
+// A read that fails is no end of the file: the run stops naming the file
+// and the reason, rather than taking what was read for the whole file.
+// /proc/self/mem opens but cannot be read at its start.
+TEST(Files, InputThatCannotBeReadStopsTheRun) {
+  testkit::Scratch s;
+  const std::string name = s.path("data.rwl");
+  std::filesystem::create_symlink("/proc/self/mem", name);
+  TextFile f;
+  ASSERT_TRUE(file_open_read(f, name));
+  std::string line;
+  try {
+    file_read_line(f, line);
+    ADD_FAILURE() << "no stop";
+  } catch (const RunStop& st) {
+    EXPECT_EQ(st.status, 1);
+    EXPECT_EQ(st.text, " Cannot read " + name + ": Input/output error");
+  }
+  EXPECT_FALSE(file_is_open(f));
+}
+
 // Output lost at the stop's own close: a run ending normally (status 0) ends
 // with the lost-write line and status 1 instead; a run that already failed
 // keeps its reason. Output lost while a stop is being handled (records saved

@@ -161,7 +161,6 @@ TEST(Loaddat, RealFiles) {
     EXPECT_EQ(r.sd.serid[0], c.first_id) << c.file;
     EXPECT_EQ(r.sd.serid[c.nser - 1], c.last_id) << c.file;
     EXPECT_EQ(r.v(1, 1), c.first_value) << c.file;
-    EXPECT_EQ(r.v(c.first_row[2] + 1, 1), rmiss) << c.file << ": the cell after a series";
     EXPECT_EQ(negatives(r), c.negative) << c.file << ": -999 gap values survive the load";
     EXPECT_TRUE(r.says("Input data read successfully")) << c.file;
   }
@@ -271,7 +270,10 @@ TEST(Loaddat, ASeriesCutOffByTheEndOfTheFileIsNamed) {
   EXPECT_EQ(r.ldflag, 0);
   EXPECT_EQ(r.nser(), 1);
   ASSERT_GE(r.console.size(), 3u);
-  EXPECT_TRUE(r.says("==>  WARNING: series AB02 ends without its end marker at the end of "
+  // Its line without the marker has blank entries, which would be rings of 0.
+  EXPECT_TRUE(r.says("==>  Line 2: series AB02 has 8 blank entries read as 0: check for a line "
+                     "cut short"));
+  EXPECT_TRUE(r.says(" WARNING: series AB02 ends without its end marker at the end of "
                      "the file and was dropped"));
   EXPECT_EQ(r.console.back(), "Input data read successfully");
 }
@@ -336,7 +338,6 @@ TEST(Loaddat, ZeridoColumn) {
   EXPECT_EQ(r.row(3), (std::vector<int>{1773, 1772, 0}));
   EXPECT_EQ(r.row(4), (std::vector<int>{1771, 1776, 6}));
   EXPECT_EQ(r.v(3, 1), 0.3f);
-  EXPECT_EQ(r.v(4, 1), rmiss);
   EXPECT_EQ(r.v(5, 2), 0.6f);
   EXPECT_EQ(r.sd.hdrtxt[0], pad("", 100)) << "the column layouts blank the header lines";
   EXPECT_TRUE(r.ends_with(" Series cbscdef has no values: load refused"));
@@ -574,6 +575,58 @@ TEST(Loaddat, MultipleColumnsTitleWithAnotherItemCountIsNamed) {
         << c.title;
     EXPECT_NE(warn + 1, r.console.end()) << "the load goes on";
   }
+}
+
+// Data records that are not whole lines, or whose year does not follow the
+// record before, are read as the layout says (the values close up) and each
+// such line is named: an empty cell left blank makes its record take the
+// next line's year and drop the rest of that line, which dates every later
+// value of every series a year early.
+TEST(Loaddat, MultipleColumnsRecordsThatDoNotFitTheirLinesAreNamed) {
+  const std::string head = "year a b\n1941 1.0 2.0\n";
+  struct Case {
+    const char* what;
+    std::string rest;
+    std::vector<std::string> lines;  // the console lines expected, in order
+  } cases[] = {
+      {"whole records", "1942 1.5 3.0\n\n1943 2.5 3.5\n", {}},
+      {"a record wrapped onto a later line", "1942 1.5\n\n 3.0\n1943 2.5 3.5\n", {}},
+      {"an empty cell",
+       "1942 1.5\n1943 2.5 3.5\n1944 2.0 3.0\n",
+       {" Line 3: 2 items, the number of columns typed is 3: check for an empty cell without the "
+        "sentinel",
+        " Line 5: year 1944 (expected 1943): check for a missing or repeated record"}},
+      {"a record left out", "1943 2.5 3.5\n1944 2.0 3.0\n",
+       {" Line 3: year 1943 (expected 1942): check for a missing or repeated record"}},
+      {"a last record cut by the end of the file", "1942 1.5 3.0\n1943 2.5",
+       {" Line 4: 2 items, the number of columns typed is 3: check for an empty cell without the "
+        "sentinel"}},
+      {"more than three",
+       "1943 1 1\n1945 1 1\n1947 1 1\n1949 1 1\n1951 1 1\n",
+       {" Line 3: year 1943 (expected 1942): check for a missing or repeated record",
+        " Line 4: year 1945 (expected 1944): check for a missing or repeated record",
+        " Line 5: year 1947 (expected 1946): check for a missing or repeated record",
+        " 2 more such lines"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Loaded r = load_text(head + c.rest, "4\n0\n3\n*\n\n");
+    std::vector<std::string> named;
+    for (const std::string& l : r.console) {
+      for (const char* mark : {" Line ", " 2 more such lines"}) {
+        const size_t at = l.find(mark);
+        if (at != std::string::npos) named.push_back(l.substr(at));
+      }
+    }
+    EXPECT_EQ(named, c.lines);
+    EXPECT_EQ(r.ldflag, 0);
+    EXPECT_EQ(r.row(1)[0], 1941) << "the reading itself is unchanged";
+  }
+  // The reading itself: the empty cell's record took 1943 as its value of b
+  // and dropped the rest of that line.
+  Loaded r = load_text(head + "1942 1.5\n1943 2.5 3.5\n1944 2.0 3.0\n", "4\n0\n3\n*\n\n");
+  EXPECT_EQ(r.row(2), (std::vector<int>{1941, 1943, 3}));
+  EXPECT_EQ(r.v(2, 2), 1943.0f);
 }
 
 }  // namespace

@@ -334,6 +334,9 @@ TEST(TrrwReadMr, LinesThatDoNotContinueTheSeriesAreNamed) {
        "MWK001 -1000    10    10    10    10    10    10    10    10    10    10\n"
        "MWK001  -990    10 -9999\n",
        22, {}},
+      {"a line cut short: its blank entries would be rings of 0",
+       a1 + "AAA     1970   110   111   112\n" + "AAA     1980   120   999\n", 20,
+       {" Line 2: series AAA has 7 blank entries read as 0: check for a line cut short"}},
       {"an identifier cut to 6 and then to 7 columns by the year's width",
        "LONGID-10001    10\nLONGID-10000    10    10    10    10    10    10    10    10    10    10\n"
        "LONGID9-9990    10 -9999\n",
@@ -359,17 +362,30 @@ TEST(TrrwReadMr, LinesThatDoNotContinueTheSeriesAreNamed) {
     EXPECT_EQ(rdir.lines("rpt.txt"), c.want) << c.why;
   }
   // The index layout: the first line carries the first year, later lines
-  // their decade; a line of another chronology is named the same way.
-  Io io;
-  io.open("REAMSS18149990  09990  09990  09990  01055  1 661  1 849  2 942  3 748  31142  4\n"
-          "REAMSS18201164  51088  5 787  5 951  51084  51224  51116  71008  71241  71135 10\n"
-          "OTHER 18401164  51088  59990  0\n");
-  ConsoleCapture con("");
-  io.read("ir");
-  EXPECT_EQ(io.n, 18);
-  EXPECT_EQ(con.lines(),
-            (std::vector<std::string>{" Line 3: series REAMSS continues with id OTHER year 1840 "
-                                      "(expected 1830): check for a missing end marker"}));
+  // their decade; a line of another chronology is named the same way, and so
+  // is a line cut short, whose blank value slots read as 0.
+  const struct {
+    const char* text;
+    int n;
+    const char* want;
+  } index_cases[] = {
+      {"REAMSS18149990  09990  09990  09990  01055  1 661  1 849  2 942  3 748  31142  4\n"
+       "REAMSS18201164  51088  5 787  5 951  51084  51224  51116  71008  71241  71135 10\n"
+       "OTHER 18401164  51088  59990  0\n",
+       18,
+       " Line 3: series REAMSS continues with id OTHER year 1840 (expected 1830): check for a "
+       "missing end marker"},
+      {"REAMSS18201164  51088  5\nREAMSS18309990  0\n", 10,
+       " Line 1: series REAMSS has 8 blank entries read as 0: check for a line cut short"},
+  };
+  for (const auto& c : index_cases) {
+    Io io;
+    io.open(c.text);
+    ConsoleCapture con("");
+    io.read("ir");
+    EXPECT_EQ(io.n, c.n) << c.text;
+    EXPECT_EQ(con.lines(), std::vector<std::string>{c.want}) << c.text;
+  }
 }
 
 TEST(TrrwReadIr, SlotsFromTheYearCountsAndTheNoCountMarker) {
