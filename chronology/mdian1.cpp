@@ -4,10 +4,13 @@
 
 #include "chronology/qcksrt.h"
 #include "common/constants.h"
+#include "common/parallel.h"
 #include "platform/console.h"
 
 namespace {
-float dev[maxyrs];  // xmad's absolute deviations
+struct MadWork {
+  float dev[maxyrs];  // xmad's absolute deviations
+};
 
 // The median of an already sorted a(1..n).
 float sorted_median(const float* a, int n) {
@@ -23,6 +26,7 @@ void mdian1(float* x, int n, float& xmed) {
 
 void xmad(const float* x, int n, float xmed, float& mad) {
   if (n > maxyrs) stop(" xmad: more values than the work vector holds", 1);
+  float* dev = thread_work<MadWork>().dev;
   for (int i = 0; i < n; ++i) dev[i] = std::fabs(x[i] - xmed);
   qcksrt(n, dev);
   mad = sorted_median(dev, n);

@@ -2,19 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
+#include "common/parallel.h"
 #include "platform/console.h"
 
 namespace {
 constexpr int nstack = 10000;
 constexpr int mlen = 7;  // segments with ir - l below this are insertion-sorted
-int istack[nstack];      // pairs of segment bounds; private fixed storage
+struct SortStack {
+  int v[nstack];  // pairs of segment bounds, private to each thread
+};
 
 // Short vectors (the values of one year) are placed by their rank, the count
 // of smaller values: no data-dependent branches, where a comparison sort
 // mispredicts about every other step. Only for NaN-free values without -0.
 constexpr int rank_max = 256;
-float rank_in[rank_max + 4], rank_out[rank_max];
+thread_local float rank_in[rank_max + 4], rank_out[rank_max];
 
 void rank_sort(int n, float* x) {
   const int np = (n + 3) / 4 * 4;
@@ -36,10 +41,56 @@ void rank_sort(int n, float* x) {
   // the same value (the next larger value's rank lies beyond them).
   for (int i = 0; i < n; ++i) x[i] = rank_out[i] == rank_out[i] ? rank_out[i] : x[i - 1];
 }
+// Longer vectors go by their bits: for values without NaN and -0, the bits
+// with the sign bit set on positives and every bit flipped on negatives order
+// as the values do, so three stable passes over 11-bit digits sort them.
+struct RadixWork {
+  std::vector<unsigned> a, b;
+  unsigned cnt[3][2048];
+};
+
+void radix_sort(int n, float* x) {
+  RadixWork& w = thread_work<RadixWork>();
+  if (w.a.size() < static_cast<size_t>(n)) {
+    w.a.resize(n);
+    w.b.resize(n);
+  }
+  unsigned* a = w.a.data();
+  unsigned* b = w.b.data();
+  std::fill(&w.cnt[0][0], &w.cnt[0][0] + 3 * 2048, 0u);
+  for (int i = 0; i < n; ++i) {
+    unsigned u;
+    std::memcpy(&u, &x[i], sizeof u);
+    u = (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+    a[i] = u;
+    ++w.cnt[0][u & 0x7ff];
+    ++w.cnt[1][(u >> 11) & 0x7ff];
+    ++w.cnt[2][u >> 22];
+  }
+  for (int p = 0; p < 3; ++p) {
+    const int shift = 11 * p;
+    unsigned* c = w.cnt[p];
+    if (c[(a[0] >> shift) & 0x7ff] == static_cast<unsigned>(n)) continue;  // one digit: no move
+    unsigned sum = 0;
+    for (int d = 0; d < 2048; ++d) {
+      const unsigned k = c[d];
+      c[d] = sum;
+      sum += k;
+    }
+    for (int i = 0; i < n; ++i) b[c[(a[i] >> shift) & 0x7ff]++] = a[i];
+    std::swap(a, b);
+  }
+  for (int i = 0; i < n; ++i) {
+    unsigned u = a[i];
+    u = (u & 0x80000000u) ? (u & 0x7fffffffu) : ~u;
+    std::memcpy(&x[i], &u, sizeof u);
+  }
+}
 }  // namespace
 
 void qcksrt(int n, float* x) {
   float* a1 = x - 1;  // a1[i] is x(i)
+  int* istack = thread_work<SortStack>().v;
   int jstack = 0;
   int l = 1, ir = n;
   int fx = 0;  // whole numbers 0..7874, so integer arithmetic gives the same values
@@ -118,5 +169,5 @@ void sort_values(int n, float* x) {
     rank_sort(n, x);
     return;
   }
-  std::sort(x, x + n);
+  radix_sort(n, x);
 }

@@ -3,29 +3,32 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "chronology/mfs.h"
 #include "chronology/qcksrt.h"
 #include "common/constants.h"
+#include "common/parallel.h"
 #include "platform/console.h"
 
 namespace {
 constexpr int maxnum = 3001;  // series a year can hold
 constexpr int blk = 64;       // years transposed at a time
-// The values of a block of years, year by year (year r of the block holds
-// blkvals[r * maxnum + 0 .. cnt[r] - 1], in series order): each column is read
-// once as a contiguous run, and only the values present are stored, so sparse
-// sets (many series, short spans) touch little memory.
-float blkvals[blk * maxnum];
-int blkcnt[blk];
+// Each thread's work storage for the years of one block and one year.
+struct BlockWork {
+  // The values of a block of years, year by year (year r of the block holds
+  // vals[r * nser + 0 .. cnt[r] - 1], in series order): each column is read
+  // once as a contiguous run, and only the values present are stored.
+  std::vector<float> vals;
+  int cnt[blk];
+  float work[maxnum], wts[maxnum], dev[maxnum], wsorted[maxnum];
+};
 // A block of missing marks to compare a column's stretch with.
 struct MissingBlock {
   float v[blk];
   MissingBlock() { std::fill(v, v + blk, rmiss); }
 } missing_init;
 const float* const missing_block = missing_init.v;
-float work[maxnum], wts[maxnum], dev[maxnum], wsorted[maxnum];
-
 // True when a(1..n) is ascending and free of NaN.
 bool ascending(const float* a, int n) {
   if (n > 0 && a[0] != a[0]) return false;
@@ -111,8 +114,8 @@ void biwgt(float* x, float* work, int n, int imean, float& xloc, float& xscale, 
     return;
   }
   if (n <= maxnum) {
-    for (int i = 0; i < n; ++i) dev[i] = std::fabs(x[i] - xmed);
-    sort_valley(dev, n, work);  // x is sorted, so dev falls to the median and rises
+    for (int i = 0; i < n; ++i) thread_work<BlockWork>().dev[i] = std::fabs(x[i] - xmed);
+    sort_valley(thread_work<BlockWork>().dev, n, work);  // x is sorted, so dev falls to the median and rises
   } else {
     for (int i = 0; i < n; ++i) work[i] = std::fabs(x[i] - xmed);
     sort_values(n, work);
@@ -159,35 +162,68 @@ void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser,
     con_write("(1x,'*** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***')", {});
     stop("", 1);
   }
-  for (int j0 = 1; j0 <= nspan; j0 += blk) {
+  // The rows each column holds values in: a column is passed over by every
+  // block of years outside them.
+  std::vector<int> first(nser + 1, 0), last(nser + 1, -1);
+  parallel_for(nser, [&](int lo, int hi) {
+    for (int i = lo + 1; i <= hi; ++i) {
+      const float* c = x.col(i);
+      // Stretches that are all missing (the same bytes as the mark, -999
+      // being an ordinary value) are passed over at the speed of memcmp.
+      int f = 0, l = nspan;
+      while (f + blk <= nspan && std::memcmp(c + f, missing_block, sizeof(float) * blk) == 0) f += blk;
+      while (f < nspan && c[f] == rmiss) ++f;
+      while (l - blk >= f && std::memcmp(c + l - blk, missing_block, sizeof(float) * blk) == 0) l -= blk;
+      --l;
+      while (l >= f && c[l] == rmiss) --l;
+      first[i] = f;
+      last[i] = l;
+    }
+  });
+  // Blocks of years run apart; a year without values is left to the end,
+  // where the first of them stops the run as the year-by-year loop would.
+  const int nblk = (nspan + blk - 1) / blk;
+  std::vector<int> empty_year(nblk, 0);
+  parallel_parts(nblk, [&](int b) {
+    const int j0 = 1 + b * blk;
     const int nb = std::min(blk, nspan - j0 + 1);
-    for (int r = 0; r < nb; ++r) blkcnt[r] = 0;
+    BlockWork& w = thread_work<BlockWork>();
+    if (w.vals.size() < static_cast<size_t>(blk) * nser) w.vals.resize(static_cast<size_t>(blk) * nser);
+    for (int r = 0; r < nb; ++r) w.cnt[r] = 0;
     for (int i = 1; i <= nser; ++i) {
+      const int r0 = std::max(first[i] - (j0 - 1), 0), r1 = std::min(last[i] - (j0 - 1), nb - 1);
+      if (r0 > r1) continue;
       const float* c = x.col(i) + (j0 - 1);
-      // Most of a column is outside its series: a stretch that is all
-      // missing (the same bytes as the mark, -999 being an ordinary value)
-      // is passed over at the speed of memcmp.
-      if (std::memcmp(c, missing_block, sizeof(float) * static_cast<size_t>(nb)) == 0) continue;
-      for (int r = 0; r < nb; ++r)
-        if (c[r] != rmiss) blkvals[r * maxnum + blkcnt[r]++] = c[r];
+      for (int r = r0; r <= r1; ++r)
+        if (c[r] != rmiss) w.vals[static_cast<size_t>(r) * nser + w.cnt[r]++] = c[r];
     }
     for (int r = 0; r < nb; ++r) {
       const int j = j0 + r;
-      float* vals = blkvals + r * maxnum;
-      const int n = blkcnt[r];
+      float* vals = w.vals.data() + static_cast<size_t>(r) * nser;
+      const int n = w.cnt[r];
       nc[j - 1] = n;
-      biwgt(vals, work, n, imean, crn[j - 1], crnsd[j - 1], wts, varrat[j - 1]);
+      if (n <= 0) {
+        if (empty_year[b] == 0) empty_year[b] = j;
+        continue;
+      }
+      biwgt(vals, w.work, n, imean, crn[j - 1], crnsd[j - 1], w.wts, varrat[j - 1]);
       if (n < 6) {
         for (int k = 1; k <= 4; ++k) wtstats(j, k) = 1.0f;
       } else {
         float wmed, wuf, wlf, wsp, wmin, wmax;
-        sort_peak(wts, n, wsorted);  // mfs then finds them in order
-        mfs(wsorted, n, wmed, wuf, wlf, wsp, wmin, wmax);
+        sort_peak(w.wts, n, w.wsorted);  // mfs then finds them in order
+        mfs(w.wsorted, n, wmed, wuf, wlf, wsp, wmin, wmax);
         wtstats(j, 1) = wmin;
         wtstats(j, 2) = wlf;
         wtstats(j, 3) = wmed;
         wtstats(j, 4) = wuf;
       }
     }
-  }
+  });
+  for (int b = 0; b < nblk; ++b)
+    if (empty_year[b] != 0) {
+      const int j = empty_year[b];
+      BlockWork& w = thread_work<BlockWork>();
+      biwgt(nullptr, w.work, 0, imean, crn[j - 1], crnsd[j - 1], w.wts, varrat[j - 1]);
+    }
 }

@@ -2,21 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "chronology/mnsd.h"
 #include "chronology/pearsn.h"
 #include "common/constants.h"
+#include "common/parallel.h"
 #include "platform/console.h"
 #include "platform/format.h"
 
 namespace {
-
-// Per-window accumulators of the positive correlations, in window order.
-double wsum[maxyrs], wsumsq[maxyrs];
-int wnr[maxyrs];
-int rowcnt[maxyrs + 1];  // prefix counts of present cells, rowcnt[r] = rows 1..r
-int centre_row[maxyrs];  // rows of the windows that yielded an RBAR
-float centre_rbar[maxyrs];
 
 // rbar, sd and se of nr kept correlations from their double sums; fewer than
 // three leave the no-RBAR marker in all three.
@@ -41,37 +38,352 @@ bool constant(const float* v, int n) {
   return true;
 }
 
+typedef double d4 __attribute__((vector_size(32)));
+// The vector loops are also built for AVX2, taken when the processor has it:
+// the same operations on wider registers give the same results. The choice
+// is made while the program loads, before a sanitizer's run time is ready,
+// so sanitizer builds keep the one version.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__x86_64__)
+#define TV_WIDE
+#else
+#define TV_WIDE __attribute__((target_clones("avx2", "default")))
+#endif
+typedef float f4 __attribute__((vector_size(16)));
+typedef int i4 __attribute__((vector_size(16)));
+typedef long long l4 __attribute__((vector_size(32)));
+
+// The window's sums of the positive correlations (and of their squares) are
+// plain double sums in a fixed order of pairs, one term after another. While
+// a sum s lies in one binade [2^e, 2^(e+1)) every double there is a multiple
+// of u = 2^(e-52), so adding a term x >= 0 that keeps s below 2^(e+1) adds x
+// rounded to a multiple of u, whatever s is, except at a tie (x halfway
+// between two multiples), where the multiple making s / u even is taken.
+// Rounded terms are multiples of u below 2^(e+1) in total, so they add
+// exactly in any order; ties are followed through the parity of s / u, which
+// each rounded term flips by its own parity and each tie leaves even. A block
+// of terms then needs no chain of dependent additions, and the sums stay
+// those of the term-by-term loop.
+struct Grid {
+  int e = none;  // binade of the sum
+  double k = 0, h = 0, lim = 0, top = 0;
+  static constexpr int none = -100000;  // the sum is 0 or not finite
+};
+
+// 2^e for a normal double's exponent range.
+double pow2(int e) {
+  const long long b = static_cast<long long>(e + 1023) << 52;
+  double v;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
+}
+
+Grid grid_of(double s) {
+  Grid g;
+  long long b;
+  std::memcpy(&b, &s, sizeof b);
+  const int be = static_cast<int>((b >> 52) & 0x7ff);
+  // Only positive normal sums well inside the range take a grid.
+  if (b <= 0 || be < 100 || be > 2000) return g;
+  g.e = be - 1023;
+  g.k = 1.5 * pow2(g.e);     // x + k - k rounds x to a multiple of u
+  g.h = pow2(g.e - 53);      // u / 2: the tie
+  g.lim = pow2(g.e - 1);     // terms below it keep x + k in k's binade
+  g.top = pow2(g.e + 1);
+  return g;
+}
+
+// The rounded terms of one stream of a block under one grid.
+struct BlockSum {
+  double d = 0;          // their sum, ties after the first resolved
+  bool ok = false;       // the grid applies: no term too large (or infinite)
+  bool tie = false;      // a tie, resolved when the parity of s is known
+  int firstp = 0;        // parity of the terms before the first tie
+  double firstcorr = 0;  // what the first tie adds when s / u is odd there
+  int p = 0;             // parity so far (after a tie: of s / u itself)
+  double corr = 0;       // corrections of the later ties
+
+  void term(int bit, bool is_tie, double off) {
+    if (!is_tie) {
+      p ^= bit;
+      return;
+    }
+    if (!tie) {
+      tie = true;
+      firstp = p;
+      firstcorr = 2.0 * off;
+    } else if (p == 1) {
+      corr += 2.0 * off;
+    }
+    p = 0;
+  }
+};
+
+struct GridSums {
+  BlockSum s1, s2;  // stream 1: r, stream 2: r^2 (r >= 0 and never NaN)
+};
+
+int parity(double v) {
+  long long b;
+  std::memcpy(&b, &v, sizeof b);
+  return static_cast<int>(b & 1);
+}
+
+TV_WIDE GridSums grid_sums(const float* r, int n, const Grid& g1, const Grid& g2) {
+  GridSums out;
+  BlockSum& o1 = out.s1;
+  BlockSum& o2 = out.s2;
+  if (g1.e == Grid::none && g2.e == Grid::none) return out;
+  d4 a1 = {0, 0, 0, 0}, a2 = a1, top = a1;
+  l4 px1 = {0, 0, 0, 0}, px2 = px1;
+  const l4 absmask = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL,
+                      0x7fffffffffffffffLL};
+  const l4 one = {1, 1, 1, 1};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    f4 rf;
+    std::memcpy(&rf, r + i, sizeof rf);
+    const d4 x = __builtin_convertvector(rf, d4);
+    const d4 x2 = x * x;
+    const d4 y1 = x + g1.k, y2 = x2 + g2.k;
+    const d4 q1 = y1 - g1.k, q2 = y2 - g2.k;
+    a1 += q1;
+    a2 += q2;
+    top = top > x ? top : x;
+    const d4 f1 = x - q1, f2 = x2 - q2;
+    const l4 t1 = (l4)((d4)((l4)f1 & absmask) == g1.h);
+    const l4 t2 = (l4)((d4)((l4)f2 & absmask) == g2.h);
+    const l4 b1 = (l4)y1 & one, b2 = (l4)y2 & one;
+    const l4 any = t1 | t2;
+    if ((any[0] | any[1] | any[2] | any[3]) == 0) {
+      px1 ^= b1;
+      px2 ^= b2;
+      continue;
+    }
+    o1.p ^= static_cast<int>(px1[0] ^ px1[1] ^ px1[2] ^ px1[3]);
+    o2.p ^= static_cast<int>(px2[0] ^ px2[1] ^ px2[2] ^ px2[3]);
+    px1 = px2 = l4{0, 0, 0, 0};
+    for (int l = 0; l < 4; ++l) {
+      o1.term(static_cast<int>(b1[l]), t1[l] != 0, f1[l]);
+      o2.term(static_cast<int>(b2[l]), t2[l] != 0, f2[l]);
+    }
+  }
+  o1.p ^= static_cast<int>(px1[0] ^ px1[1] ^ px1[2] ^ px1[3]);
+  o2.p ^= static_cast<int>(px2[0] ^ px2[1] ^ px2[2] ^ px2[3]);
+  double t1 = (a1[0] + a1[1]) + (a1[2] + a1[3]), t2 = (a2[0] + a2[1]) + (a2[2] + a2[3]);
+  double big = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
+  for (; i < n; ++i) {
+    const double x = r[i], x2 = x * x;
+    const double y1 = x + g1.k, y2 = x2 + g2.k;
+    const double q1 = y1 - g1.k, q2 = y2 - g2.k;
+    t1 += q1;
+    t2 += q2;
+    big = std::max(big, x);
+    o1.term(parity(y1), std::fabs(x - q1) == g1.h, x - q1);
+    o2.term(parity(y2), std::fabs(x2 - q2) == g2.h, x2 - q2);
+  }
+  o1.d = t1 + o1.corr;
+  o2.d = t2 + o2.corr;
+  o1.ok = g1.e != Grid::none && big < g1.lim;
+  o2.ok = g2.e != Grid::none && big * big < g2.lim;
+  return out;
+}
+
+// s += the block's terms when the grid g (that of s) is the block's and the
+// block keeps s in its binade.
+bool add_block(double& s, const Grid& g, const BlockSum& b) {
+  if (!b.ok || g.e == Grid::none) return false;
+  double d = b.d;
+  if (b.tie && (parity(s) ^ b.firstp) == 1) d += b.firstcorr;
+  if (!(s + d < g.top)) return false;
+  s += d;
+  return true;
+}
+
+// Rows shorter than this are added term by term: the grids cost more.
+constexpr int short_row = 24;
+
+// s1 += r(i), s2 += r(i)^2 for i = 1..n exactly as the term-by-term loop
+// would, in short blocks where the grids allow and term by term elsewhere.
+void exact_add(const float* r, int n, double& s1, double& s2, bool do1, bool do2) {
+  constexpr int sub = 64;
+  if (n < short_row) {
+    if (do1)
+      for (int i = 0; i < n; ++i) s1 += r[i];
+    if (do2)
+      for (int i = 0; i < n; ++i) s2 += static_cast<double>(r[i]) * r[i];
+    return;
+  }
+  for (int i0 = 0; i0 < n; i0 += sub) {
+    const int m = std::min(sub, n - i0);
+    const Grid g1 = grid_of(do1 ? s1 : 0.0), g2 = grid_of(do2 ? s2 : 0.0);
+    const GridSums gs = grid_sums(r + i0, m, g1, g2);
+    if (do1 && !add_block(s1, g1, gs.s1))
+      for (int i = i0; i < i0 + m; ++i) s1 += r[i];
+    if (do2 && !add_block(s2, g2, gs.s2))
+      for (int i = i0; i < i0 + m; ++i) s2 += static_cast<double>(r[i]) * r[i];
+  }
+}
+
 // The year-by-year pass over the set. Each series is shifted by its own mean
 // (a correlation does not change with a shift, and the sums of squares then
 // lose little to cancellation); a value that is not finite enters the sums as
 // 0 and marks every window that holds it. Per series the window sums of u and
 // u^2, its non-finite values and the changes between neighbouring values slide
 // with the window; per pair only the sum of products does.
+//
+// The pair sums of series k are a row over the series i < k, stored from the
+// lowest series that shares a year with k. Each year a row is updated over
+// the contiguous range from the lowest present series up to k, series absent
+// that year taking 0 for their values: the update vectorises, rows are spread
+// over threads, and the terms of a window come out in the order of the pairs.
 struct SeriesState {
   int fr, lr;        // first and last row of the series within the set
   double shift;      // the series' mean
   double sx, sxx;    // sums over the rows of the current window it holds
   int bad, chg;      // non-finite values and value changes in the window
+  int joined;        // the row it joined the pass
 };
-SeriesState ser[maxser + 1];
-int bystart[maxser];                       // series ordered by first row
-int act[maxser];                           // the series present in the current row, ascending
-double uu[maxser], vv[maxser];             // their shifted values: entering row, leaving row
-double sxa[maxser], mxa[maxser], inva[maxser];
-bool oka[maxser];                          // the series covers the window and has a correlation there
-double pxy[static_cast<size_t>(maxser) * (maxser - 1) / 2];  // sums of products, pair (i < j)
 
-size_t tri(int i, int j) { return static_cast<size_t>(j - 1) * (j - 2) / 2 + (i - 1); }
+struct RowOut {
+  GridSums gs;  // the row's rounded terms under the predicted grids
+  int nr;       // positive correlations in the row
+};
+
+struct Pass {
+  std::vector<SeriesState> ser;  // 1-based by series
+  std::vector<int> bystart;      // series ordered by first row
+  std::vector<int> act;          // the series present in the current row, ascending
+  std::vector<int> joiners;      // the series joining in the current row, ascending
+  // By series (1-based): shifted entering and leaving values (0 when absent),
+  // and for a window: 1 when it covers the window and has a correlation there,
+  // its window sum, mean and 1 / sqrt of its sum of squared deviations.
+  std::vector<double> uu, vv, sxa, mxa, inva;
+  std::vector<int> oka;
+  std::vector<int> rlo;          // lowest series sharing a year with the series
+  // Sums of products: the row of each present series, made when it joins
+  // and freed when it leaves, so the storage follows the depth of the set.
+  std::vector<std::unique_ptr<double[]>> row;
+  std::vector<int> pred1, pred2; // binade of the sums before the series' row, last window
+  std::vector<size_t> pos;       // per row of the current window: start of its terms
+  std::vector<float> terms;      // the current window's terms, pairs in order
+  std::vector<RowOut> rows;
+  std::vector<int> cut;          // rows of each part
+};
+
+// p(1..len) += u(i) ub - v(i) vb.
+TV_WIDE void add_products(double* __restrict p, const double* __restrict u, const double* __restrict v,
+                  int len, double ub, double vb) {
+  int m = 0;
+  for (; m + 4 <= len; m += 4) {
+    d4 pm, um, vm;
+    std::memcpy(&pm, p + m, sizeof pm);
+    std::memcpy(&um, u + m, sizeof um);
+    std::memcpy(&vm, v + m, sizeof vm);
+    pm += um * ub - vm * vb;
+    std::memcpy(p + m, &pm, sizeof pm);
+  }
+  for (; m < len; ++m) p[m] += u[m] * ub - v[m] * vb;
+}
+
+// As add_products, and out(m) the correlation of each pair where both series
+// have one and it is positive, else 0; returns the count of positive ones.
+TV_WIDE int add_products_correlate(double* __restrict p, const double* __restrict u,
+                           const double* __restrict v, const double* __restrict sx,
+                           const double* __restrict iv, const int* __restrict ok, int len,
+                           double ub, double vb, double mxb, double invb, float* __restrict out) {
+  int nr = 0, m = 0;
+  for (; m + 4 <= len; m += 4) {
+    d4 pm, um, vm, sm, im;
+    i4 om;
+    std::memcpy(&pm, p + m, sizeof pm);
+    std::memcpy(&um, u + m, sizeof um);
+    std::memcpy(&vm, v + m, sizeof vm);
+    std::memcpy(&sm, sx + m, sizeof sm);
+    std::memcpy(&im, iv + m, sizeof im);
+    std::memcpy(&om, ok + m, sizeof om);
+    pm += um * ub - vm * vb;
+    std::memcpy(p + m, &pm, sizeof pm);
+    const f4 r = __builtin_convertvector((pm - sm * mxb) * im * invb, f4);
+    const i4 keep = (om != 0) & (r > 0.0f);
+    const i4 bits = (i4)r & keep;
+    std::memcpy(out + m, &bits, sizeof bits);
+    nr -= keep[0] + keep[1] + keep[2] + keep[3];
+  }
+  for (; m < len; ++m) {
+    const double sxy = (p[m] += u[m] * ub - v[m] * vb);
+    const float r = static_cast<float>((sxy - sx[m] * mxb) * iv[m] * invb);
+    const bool keep = ok[m] && r > 0.0f;
+    out[m] = keep ? r : 0.0f;
+    nr += keep;
+  }
+  return nr;
+}
+
+// The row of series k = act[b] for the current row t: reset where a pair is
+// new, the products of the year added, and on a window the correlations of
+// the row's pairs written to out (0 where none or not positive) with their
+// block sums. Dense rows run over every series from lo up to k; sparse ones
+// (few series present in that range) over the present series act[0..b-1].
+void update_row(Pass& ps, int t, int lo, int b, bool eval, bool sparse, float* out, RowOut& ro) {
+  const int k = ps.act[b];
+  const int len = sparse ? b : k - lo;
+  double* __restrict p = ps.row[k].get() + (lo - ps.rlo[k]);
+  if (ps.ser[k].joined == t) {
+    std::fill(p, p + (k - lo), 0.0);
+  } else {
+    for (int j : ps.joiners)
+      if (j >= lo && j < k) p[j - lo] = 0.0;
+  }
+  const double ub = ps.uu[k], vb = ps.vv[k];
+  const bool okb = eval && ps.oka[k];
+  const double mxb = ps.mxa[k], invb = ps.inva[k];
+  ro = RowOut{};
+  if (sparse) {
+    for (int a = 0; a < b; ++a) {
+      const int i = ps.act[a];
+      const double sxy = (p[i - lo] += ps.uu[i] * ub - ps.vv[i] * vb);
+      if (!eval) continue;
+      float r = 0.0f;
+      if (okb && ps.oka[i]) r = static_cast<float>((sxy - ps.sxa[i] * mxb) * ps.inva[i] * invb);
+      const bool keep = r > 0.0f;
+      out[a] = keep ? r : 0.0f;
+      ro.nr += keep;
+    }
+  } else if (!okb) {
+    add_products(p, ps.uu.data() + lo, ps.vv.data() + lo, len, ub, vb);
+    if (eval) std::fill(out, out + len, 0.0f);
+  } else {
+    ro.nr = add_products_correlate(p, ps.uu.data() + lo, ps.vv.data() + lo, ps.sxa.data() + lo,
+                                   ps.inva.data() + lo, ps.oka.data() + lo, len, ub, vb, mxb,
+                                   invb, out);
+  }
+  if (ro.nr == 0 || len < short_row) return;  // the row adds nothing, or is added term by term
+  Grid g1, g2;
+  if (ps.pred1[k] != Grid::none) g1 = grid_of(pow2(ps.pred1[k]));
+  if (ps.pred2[k] != Grid::none) g2 = grid_of(pow2(ps.pred2[k]));
+  ro.gs = grid_sums(out, len, g1, g2);
+}
 
 // Positive correlations of every window of nw rows that ends on a window of
-// the grid (starts 1, 1 + step, ...), added into wsum, wsumsq and wnr.
+// the grid (starts 1, 1 + step, ...), into wsum, wsumsq and wnr.
 void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int nser, int fy0,
-                         int nspan, int nw, int step) {
-  int nstart = 0;
+                         int nspan, int nw, int step, double* wsum, double* wsumsq, int* wnr) {
+  Pass ps;
+  ps.ser.assign(nser + 1, SeriesState{});
+  ps.uu.assign(nser + 1, 0.0);
+  ps.vv.assign(nser + 1, 0.0);
+  ps.sxa.assign(nser + 1, 0.0);
+  ps.mxa.assign(nser + 1, 0.0);
+  ps.inva.assign(nser + 1, 0.0);
+  ps.oka.assign(nser + 1, 0);
+  ps.pred1.assign(nser + 1, Grid::none);
+  ps.pred2.assign(nser + 1, Grid::none);
+  std::vector<SeriesState>& ser = ps.ser;
   for (int i = 1; i <= nser; ++i) {
     SeriesState& q = ser[i];
     q.fr = std::max(iyrtab(i, 1) - fy0 + 1, 1);
     q.lr = std::min(iyrtab(i, 2) - fy0 + 1, nspan);
+    q.joined = -1;
     if (q.fr > q.lr) continue;
     const float* c = x.col(i);
     double m = 0.0;
@@ -82,40 +394,62 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
         ++k;
       }
     q.shift = k > 0 ? m / k : 0.0;
-    bystart[nstart++] = i;
+    ps.bystart.push_back(i);
   }
-  std::stable_sort(bystart, bystart + nstart, [](int a, int b) { return ser[a].fr < ser[b].fr; });
+  std::stable_sort(ps.bystart.begin(), ps.bystart.end(),
+                   [&](int a, int b) { return ser[a].fr < ser[b].fr; });
+
+  // Row storage: from the lowest series sharing a year with k up to k.
+  ps.rlo.assign(nser + 1, 0);
+  ps.row.resize(nser + 1);
+  for (int k = 1; k <= nser; ++k) {
+    int lo = k;
+    if (ser[k].fr <= ser[k].lr)
+      for (int i = 1; i < k; ++i)
+        if (ser[i].fr <= ser[i].lr && ser[i].fr <= ser[k].lr && ser[i].lr >= ser[k].fr) {
+          lo = i;
+          break;
+        }
+    ps.rlo[k] = lo;
+  }
 
   const double n = nw;
-  int na = 0, next = 0;
+  const int nthreads = thread_count();
+  const int nstart = static_cast<int>(ps.bystart.size());
+  std::vector<int>& act = ps.act;
+  int next = 0;
   for (int t = 1; t <= nspan; ++t) {
     const int lrow = t - nw;  // the row leaving the window
     const int s = lrow + 1;   // first row of the window ending at t
     const bool eval = s >= 1 && (s - 1) % step == 0;
 
-    // Series that ended drop out; series that start join, with fresh sums
-    // and fresh pair sums against every series already present.
-    int keep = 0;
-    for (int a = 0; a < na; ++a)
-      if (ser[act[a]].lr >= t) act[keep++] = act[a];
-    na = keep;
-    for (; next < nstart && ser[bystart[next]].fr == t; ++next) {
-      const int j = bystart[next];
+    // Series that ended drop out (absent, their values count as 0); series
+    // that start join with fresh sums, their pairs reset in the rows.
+    size_t keep = 0;
+    for (size_t a = 0; a < act.size(); ++a) {
+      const int i = act[a];
+      if (ser[i].lr >= t) {
+        act[keep++] = i;
+      } else {
+        ps.uu[i] = ps.vv[i] = 0.0;
+        ps.oka[i] = 0;
+        ps.sxa[i] = ps.inva[i] = ps.mxa[i] = 0.0;
+        ps.row[i].reset();
+      }
+    }
+    act.resize(keep);
+    ps.joiners.clear();
+    for (; next < nstart && ser[ps.bystart[next]].fr == t; ++next) {
+      const int j = ps.bystart[next];
       SeriesState& q = ser[j];
       q.sx = q.sxx = 0.0;
       q.bad = q.chg = 0;
-      int pos = na;
-      while (pos > 0 && act[pos - 1] > j) {
-        act[pos] = act[pos - 1];
-        --pos;
-      }
-      act[pos] = j;
-      ++na;
-      for (int a = 0; a < na; ++a) {
-        const int i = act[a];
-        if (i != j) pxy[i < j ? tri(i, j) : tri(j, i)] = 0.0;
-      }
+      q.joined = t;
+      ps.row[j].reset(new double[std::max(j - ps.rlo[j], 1)]());
+      act.insert(std::upper_bound(act.begin(), act.end(), j), j);
+      ps.joiners.insert(std::upper_bound(ps.joiners.begin(), ps.joiners.end(), j), j);
     }
+    const int na = static_cast<int>(act.size());
 
     for (int a = 0; a < na; ++a) {
       const int i = act[a];
@@ -138,48 +472,83 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
         q.bad -= !fl;
         q.chg -= (c[lrow] != xl);
       }
-      uu[a] = u;
-      vv[a] = v;
+      ps.uu[i] = u;
+      ps.vv[i] = v;
       if (eval) {
-        oka[a] = false;
+        ps.oka[i] = 0;
+        ps.sxa[i] = ps.mxa[i] = ps.inva[i] = 0.0;
         if (s >= q.fr && q.bad == 0 && q.chg > 0) {
           const double dxx = q.sxx - q.sx * q.sx / n;
           if (dxx > 0.0) {
-            oka[a] = true;
-            sxa[a] = q.sx;
-            mxa[a] = q.sx / n;
-            inva[a] = 1.0 / std::sqrt(dxx);
+            ps.oka[i] = 1;
+            ps.sxa[i] = q.sx;
+            ps.mxa[i] = q.sx / n;
+            ps.inva[i] = 1.0 / std::sqrt(dxx);
           }
         }
       }
     }
-
-    if (!eval) {
-      for (int b = 1; b < na; ++b) {
-        double* p = pxy + tri(1, act[b]);  // p[i - 1] is pair (i, act[b])
-        const double ub = uu[b], vb = vv[b];
-        for (int a = 0; a < b; ++a) p[act[a] - 1] += uu[a] * ub - vv[a] * vb;
+    if (na < 2) {
+      if (eval) {
+        const int k = (s - 1) / step;
+        wsum[k] = wsumsq[k] = 0.0;
+        wnr[k] = 0;
       }
       continue;
     }
+
+    // Rows 1..na-1 (row b is series act[b] against the present series below
+    // it), cut into parts of about equal work.
+    const int lo = act[0];
+    size_t range = 0;
+    for (int b = 1; b < na; ++b) range += static_cast<size_t>(act[b] - lo);
+    const bool sparse = range > static_cast<size_t>(na) * (na - 1);  // under half present
+    ps.pos.resize(na + 1);
+    ps.pos[1] = 0;
+    for (int b = 1; b < na; ++b)
+      ps.pos[b + 1] = ps.pos[b] + static_cast<size_t>(sparse ? b : act[b] - lo);
+    const size_t total = ps.pos[na];
+    if (eval && ps.terms.size() < total) ps.terms.resize(total);
+    ps.rows.resize(na);
+    // A new row takes the grids of the row before it as its guess.
+    if (eval)
+      for (int b = 2; b < na; ++b) {
+        const int k = act[b], kp = act[b - 1];
+        if (ps.pred1[k] == Grid::none) ps.pred1[k] = ps.pred1[kp];
+        if (ps.pred2[k] == Grid::none) ps.pred2[k] = ps.pred2[kp];
+      }
+    const int nparts = static_cast<int>(
+        std::min<size_t>({static_cast<size_t>(na - 1), static_cast<size_t>(4 * nthreads), total / 2048 + 1}));
+    ps.cut.assign(nparts + 1, na);
+    ps.cut[0] = 1;
+    for (int p = 1, b = 1; p < nparts; ++p) {
+      const size_t want = total * p / nparts;
+      while (b < na && ps.pos[b + 1] <= want) ++b;
+      ps.cut[p] = std::max(b, ps.cut[p - 1]);
+    }
+    parallel_parts(nparts, [&](int p) {
+      for (int b = ps.cut[p]; b < ps.cut[p + 1]; ++b)
+        update_row(ps, t, lo, b, eval, sparse, ps.terms.data() + ps.pos[b], ps.rows[b]);
+    });
+    if (!eval) continue;
+
+    // The window's sums, row after row in the order of the pairs.
     double sum = 0.0, sumsq = 0.0;
     int nr = 0;
     for (int b = 1; b < na; ++b) {
-      double* p = pxy + tri(1, act[b]);
-      const double ub = uu[b], vb = vv[b];
-      const bool okb = oka[b];
-      const double mxb = mxa[b], invb = inva[b];
-      for (int a = 0; a < b; ++a) {
-        const double sxy = (p[act[a] - 1] += uu[a] * ub - vv[a] * vb);
-        if (okb && oka[a]) {
-          const float r = static_cast<float>((sxy - sxa[a] * mxb) * inva[a] * invb);
-          if (r > 0.0f) {
-            sum += r;
-            sumsq += static_cast<double>(r) * r;
-            ++nr;
-          }
-        }
-      }
+      const int k = act[b];
+      const RowOut& ro = ps.rows[b];
+      const Grid g1 = grid_of(sum), g2 = grid_of(sumsq);
+      // The row's block sums were made under the grids of the last window.
+      const bool same1 = ps.pred1[k] == g1.e, same2 = ps.pred2[k] == g2.e;
+      ps.pred1[k] = g1.e;
+      ps.pred2[k] = g2.e;
+      nr += ro.nr;
+      const bool fast1 = ro.nr == 0 || (same1 && add_block(sum, g1, ro.gs.s1));
+      const bool fast2 = ro.nr == 0 || (same2 && add_block(sumsq, g2, ro.gs.s2));
+      if (!fast1 || !fast2)
+        exact_add(ps.terms.data() + ps.pos[b], static_cast<int>(ps.pos[b + 1] - ps.pos[b]), sum,
+                  sumsq, !fast1, !fast2);
     }
     const int k = (s - 1) / step;
     wsum[k] = sum;
@@ -251,14 +620,16 @@ void runbar(const Matrix<float>& x, Matrix<float>& crnadj, const Matrix<int>& iy
 
   // Windows k = 0..nwin-1 start at fy0 + k step; only those ending by ly0 count.
   const int nwin = (nspan - 1 + step) / step;
-  std::fill(wsum, wsum + nwin, 0.0);
-  std::fill(wsumsq, wsumsq + nwin, 0.0);
-  std::fill(wnr, wnr + nwin, 0);
+  std::vector<double> wsum(nwin, 0.0), wsumsq(nwin, 0.0);  // per window, in window order
+  std::vector<int> wnr(nwin, 0);
+  window_correlations(x, iyrtab, nser, fy0, nspan, nw, step, wsum.data(), wsumsq.data(),
+                      wnr.data());
 
-  window_correlations(x, iyrtab, nser, fy0, nspan, nw, step);
-
-  // Present cells per row over every column, for the windows' mean depth.
-  std::fill(rowcnt, rowcnt + nspan + 1, 0);
+  // Present cells per row over every column, for the windows' mean depth:
+  // rowcnt[r] counts rows 1..r.
+  std::vector<int> rowcnt(nspan + 1, 0);
+  std::vector<int> centre_row(nwin);  // rows of the windows that yielded an RBAR
+  std::vector<float> centre_rbar(nwin);
   for (int i = 1; i <= nser; ++i) {
     const float* c = x.col(i);
     for (int r = 0; r < nspan; ++r) rowcnt[r + 1] += (c[r] != rmiss);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/constants.h"
+#include "common/parallel.h"
 #include "platform/console.h"
 #include "platform/format.h"
 
@@ -13,11 +14,14 @@ namespace {
 constexpr double dinc = 5e-7;  // the search ends once its step falls to this
 constexpr int maxpass = 34;
 
-double xs[maxyrs];  // exp(-c t) of the trial exponent
+struct CurveWork {
+  double xs[maxyrs];  // exp(-c t) of the trial exponent
+};
 
 // Least squares of y on exp(-c t), t = 1..n: a, k and the sum of squared
 // residuals. Returns false when an exponent or the sums are out of range.
 bool trial(int n, const float* y, double c, double& a, double& k, double& err, double& sy) {
+  double* xs = thread_work<CurveWork>().xs;
   double sx = 0, sxx = 0, sxy = 0;
   sy = 0;
   for (int i = 1; i <= n; ++i) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/constants.h"
+#include "common/parallel.h"
 #include "detrend/curve.h"
 #include "detrend/spline.h"
 #include "detrend/supsmu.h"
@@ -15,12 +16,14 @@
 
 namespace {
 
-// Private work storage, kept for the whole run.
-float xpos[maxyrs];     // positions 1..nlong
-float wts[maxyrs];      // weights of 1.0
-float zext[maxyrs];     // the series extended for the super smoother
-int ls[maxyrs];         // age-dependent stiffness per row
-float scr[7 * maxyrs];  // the super smoother's scratch
+// Private work storage, one per thread (series are fitted on several at once).
+struct CurvefitsWork {
+  float xpos[maxyrs];     // positions 1..nlong
+  float wts[maxyrs];      // weights of 1.0
+  float zext[maxyrs];     // the series extended for the super smoother
+  int ls[maxyrs];         // age-dependent stiffness per row
+  float scr[7 * maxyrs];  // the super smoother's scratch
+};
 
 // The horizontal line through the mean over every position, code 6, for a fit
 // that failed where no simpler curve of its own is defined.
@@ -58,6 +61,7 @@ void curvefits(const float* y, float* curv, int /*iyr1*/, int nlong, int n, std:
     con_line("");
     stop("", 1);
   }
+  CurvefitsWork& w = thread_work<CurvefitsWork>();
   float coef[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   float slope = 0;
 
@@ -89,19 +93,19 @@ void curvefits(const float* y, float* curv, int /*iyr1*/, int nlong, int n, std:
       return;
     }
     for (int i = 0; i < (nlong > n ? nlong : n); ++i) {
-      xpos[i] = static_cast<float>(i + 1);
-      wts[i] = 1.0f;
+      w.xpos[i] = static_cast<float>(i + 1);
+      w.wts[i] = 1.0f;
     }
     const float span = n >= 40 ? 0.0f : 0.3f;
-    supsmu(n, xpos, y, wts, 1, span, alpha, curv, scr);
+    supsmu(n, w.xpos, y, w.wts, 1, span, alpha, curv, w.scr);
     if (nlong > n) {
-      for (int i = 0; i < n; ++i) zext[i] = y[i];
-      for (int i = n; i < nlong; ++i) zext[i] = curv[n - 1];
-      supsmu(nlong, xpos, zext, wts, 1, span, alpha, curv, scr);
+      for (int i = 0; i < n; ++i) w.zext[i] = y[i];
+      for (int i = n; i < nlong; ++i) w.zext[i] = curv[n - 1];
+      supsmu(nlong, w.xpos, w.zext, w.wts, 1, span, alpha, curv, w.scr);
     }
   } else if (iopt == 8) {
-    lsmake(maxyrs, nlong, istart, ls);
-    spline2(nlong, y, curv, ls);
+    lsmake(maxyrs, nlong, istart, w.ls);
+    spline2(nlong, y, curv, w.ls);
     if (spline_failed(curv)) {
       to_mean(y, curv, nlong, n, serid, iopt, "age-dependent spline failed");
       return;

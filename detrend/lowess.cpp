@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/parallel.h"
 #include "detrend/sort.h"
 
 void lowest(const float* x, const float* y, int n, float xs, float& ys, int nleft, int nright,
@@ -57,7 +58,14 @@ void lowest(const float* x, const float* y, int n, float xs, float& ys, int nlef
 // Three passes at every position (no skipping): a plain local fit, then two
 // refits whose weights come from the previous pass's residuals.
 void lowess(int /*nmax*/, const float* y, float* ys, int n, float f) {
-  static std::array<float, maxyrs> x, res, rw, srt;
+  struct LowessWork {
+    std::array<float, maxyrs> x, res, rw, srt;
+  };
+  LowessWork& w = thread_work<LowessWork>();
+  auto& x = w.x;
+  auto& res = w.res;
+  auto& rw = w.rw;
+  auto& srt = w.srt;
   if (n < 2) {
     ys[0] = y[0];
     return;

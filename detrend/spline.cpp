@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "common/constants.h"
+#include "common/parallel.h"
 #include "platform/console.h"
 
 namespace {
@@ -22,7 +24,8 @@ struct SplineWork {
   float z[maxyrs];      // the flattened curve of nonincr
   int ls[maxyrs];       // the stiffness vector of nonincr
 };
-SplineWork wk;
+// One per thread: series are fitted on several at once.
+SplineWork& spline_work() { return thread_work<SplineWork>(); }
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -37,14 +40,14 @@ double smoothing_parameter_of(int t) {
 // The same, kept per stiffness: the age-dependent splines ask for one value
 // per row on every fit, and the cosine was a visible part of the run.
 double smoothing_parameter(int t) {
-  static double known[maxyrs + 1];
-  static bool have[maxyrs + 1];
+  struct Known {
+    std::vector<double> value;  // per stiffness, NaN until made
+  };
+  Known& k = thread_work<Known>();
   if (t < 1 || t > maxyrs) return smoothing_parameter_of(t);
-  if (!have[t]) {
-    known[t] = smoothing_parameter_of(t);
-    have[t] = true;
-  }
-  return known[t];
+  if (k.value.empty()) k.value.assign(maxyrs + 1, std::nan(""));
+  if (std::isnan(k.value[t])) k.value[t] = smoothing_parameter_of(t);
+  return k.value[t];
 }
 
 // Stops the run on a series longer than the work storage.
@@ -63,6 +66,7 @@ void check_length(int n) {
 // Returns false (marker set, console line) when the system is not positive
 // definite.
 bool solve(int n, const float* y, float* yfit) {
+  SplineWork& wk = spline_work();
   const int m = n - 2;
   double* p = wk.p;
   double* l2 = wk.l2;
@@ -142,6 +146,7 @@ bool solve(int n, const float* y, float* yfit) {
 }  // namespace
 
 void spline(int n, const float* y, float* yfit, float& p, int nyrs) {
+  SplineWork& wk = spline_work();
   if (n < 4) {
     yfit[0] = spline_few;
     return;
@@ -158,6 +163,7 @@ void spline(int n, const float* y, float* yfit, float& p, int nyrs) {
 }
 
 void spline1(int n, const float* y, float* yfit, int nyrs) {
+  SplineWork& wk = spline_work();
   if (n < 4) {
     yfit[0] = spline_few;
     return;
@@ -178,6 +184,7 @@ void spline1(int n, const float* y, float* yfit, int nyrs) {
 }
 
 void spline2(int n, const float* y, float* yfit, const int* ls) {
+  SplineWork& wk = spline_work();
   if (n < 4) {
     yfit[0] = spline_few;
     return;
@@ -199,6 +206,7 @@ void lsmake(int /*capacity*/, int n, int istart, int* ls) {
 }
 
 void nonincr(float* curv, int n, int istart) {
+  SplineWork& wk = spline_work();
   float* z = wk.z;
   for (int i = 0; i < n; ++i) z[i] = curv[i];
   int m = n;

@@ -5,11 +5,14 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/parallel.h"
 
 namespace {
 
 // Residuals a smooth without cross-validation does not need.
-float hscratch[maxyrs];
+struct SupsmuWork {
+  float hscratch[maxyrs];
+};
 
 // Running window statistics: total weight, weighted means of x and y, and the
 // weighted sums of squares of x and of cross-products, all in double.
@@ -166,7 +169,7 @@ void supsmu(int n, const float* x, const float* y, const float* w, int iper, flo
   auto col = [&](int k) { return sc + static_cast<long>(k - 1) * n; };
   for (int k = 1; k <= 3; ++k) {
     smooth(n, x, y, w, spans[k - 1], jper, vsmlsq, col(2 * k - 1), col(7));
-    smooth(n, x, col(7), w, spans[1], -jper, vsmlsq, col(2 * k), hscratch);
+    smooth(n, x, col(7), w, spans[1], -jper, vsmlsq, col(2 * k), thread_work<SupsmuWork>().hscratch);
   }
 
   for (int jj = 0; jj < n; ++jj) {
@@ -184,7 +187,7 @@ void supsmu(int n, const float* x, const float* y, const float* w, int iper, flo
     }
   }
 
-  smooth(n, x, col(7), w, spans[1], -jper, vsmlsq, col(2), hscratch);
+  smooth(n, x, col(7), w, spans[1], -jper, vsmlsq, col(2), thread_work<SupsmuWork>().hscratch);
   for (int jj = 0; jj < n; ++jj) {
     float* c2 = col(2);
     if (c2[jj] <= spans[0]) c2[jj] = spans[0];
@@ -198,5 +201,5 @@ void supsmu(int n, const float* x, const float* y, const float* w, int iper, flo
       col(4)[jj] = (1.0f - f) * col(3)[jj] + f * col(1)[jj];
     }
   }
-  smooth(n, x, col(4), w, spans[0], -jper, vsmlsq, smo, hscratch);
+  smooth(n, x, col(4), w, spans[0], -jper, vsmlsq, smo, thread_work<SupsmuWork>().hscratch);
 }

@@ -4,6 +4,7 @@
 #include "engine/sfiter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -13,6 +14,7 @@
 #include "chronology/mfs.h"
 #include "chronology/mnsd.h"
 #include "chronology/robsum.h"
+#include "common/parallel.h"
 #include "detrend/curvefits.h"
 #include "detrend/rcurve.h"
 #include "detrend/spline.h"
@@ -76,6 +78,11 @@ int sf_critq(int niter, char cmedian, int iopt0) {
 
 namespace {
 
+// Each thread's work vectors for one series.
+struct FitWork {
+  std::array<float, maxyrs> s, curv, idx, raw, crv;
+};
+
 // The three per-series files of an iteration, in unit order.
 TextFile* sf_unit(EngineState& es, int u) {
   TextFile* units[3] = {&es.u30, &es.u31, &es.u32};
@@ -113,9 +120,9 @@ struct HeldRecords {
 HeldRecords held;
 
 // One series' three records: signal-free values and curve less addcon, indices.
-void write_records(KorvaneArgs& a, EngineState& es, int i, float* idx) {
+void write_records(KorvaneArgs& a, int i, const float* raw, const float* crv, const float* idx) {
   const int n = std::max(0, a.sd.iyrtab(i, 2) - a.sd.iyrtab(i, 1) + 1);  // as write_series reads
-  const float* src[3] = {es.sf.rawrec.data(), es.sf.crvrec.data(), idx};
+  const float* src[3] = {raw, crv, idx};
   held.series.push_back(i);
   held.at.push_back(held.vals[0].size());
   for (int u = 0; u < 3; ++u) held.vals[u].insert(held.vals[u].end(), src[u], src[u] + n);
@@ -223,15 +230,17 @@ int index_kind(const KorvaneOpts& op) { return op.iresid == 0 ? 1 : 2; }
 void rcs_iteration(KorvaneArgs& a, EngineState& es) {
   SeriesData& sd = a.sd;
   const int nser = sd.nser, it = a.io.niter;
-  float* s = a.wk.wkser.data();
   float* rfit = a.wk.curv.data();
-  for (int i = 1; i <= nser; ++i) {
-    const int n = es.n[i - 1];
-    std::fill_n(es.sfmat.col(i), es.nspan, rmiss);
-    signal_free(a, es, i, s);
-    std::copy_n(s, n, es.sfmat.col(i));
-    es.ioptit(i, it + 1) = a.io.iopt;
-  }
+  parallel_for(nser, [&](int lo, int hi) {
+    float* s = thread_work<FitWork>().s.data();
+    for (int i = lo + 1; i <= hi; ++i) {
+      const int n = es.n[i - 1];
+      std::fill_n(es.sfmat.col(i), es.nspan, rmiss);
+      signal_free(a, es, i, s);
+      std::copy_n(s, n, es.sfmat.col(i));
+      es.ioptit(i, it + 1) = a.io.iopt;
+    }
+  });
   fit_regional(a, es, a.io.iopt);
   const std::string title = with_number("Iteration       Regional Curve MVF ", 35, 11, "(i4)", it);
   if (es.lotplt == 1)
@@ -260,57 +269,73 @@ void rcs_iteration(KorvaneArgs& a, EngineState& es) {
       es.sf.rawrec[k - 1] = sfv[k - 1] - a.op.addcon;
       es.sf.crvrec[k - 1] = curve[k - 1] - a.op.addcon;
     }
-    write_records(a, es, i, idx);
+    write_records(a, i, es.sf.rawrec.data(), es.sf.crvrec.data(), idx);
     if (es.lotplt == 1)
       plt3(maxyrs, maxser, m, m, rfit, sd.iyrtab, rmiss, es.nage, i, n, sd.serid.data(), ptitle,
            es.lotplt, sd.pithoff.data(), es.imin);
   }
 }
 
-// One iteration with individual curves: each series' signal-free values
-// fitted with its own curve (floored at crvmin), its measurements indexed
-// against it, the comparison tables and the records written.
-void individual_iteration(KorvaneArgs& a, EngineState& es) {
+// One series of an iteration with individual curves: its signal-free values
+// s fitted with its own curve (floored at crvmin), its measurements indexed
+// against it, its columns of the comparison tables and of the indices
+// written. s, curv, idx, raw, crv are work vectors of maxyrs values.
+void fit_series(KorvaneArgs& a, EngineState& es, int i, float* s, float* curv, float* idx,
+                float* raw, float* crv) {
   SeriesData& sd = a.sd;
   const KorvaneOpts& op = a.op;
-  const int nser = sd.nser, it = a.io.niter;
-  float* s = a.wk.wkser.data();
-  float* curv = a.wk.curv.data();
-  float* idx = es.idxser.data();
-  for (int i = 1; i <= nser; ++i) {
-    const int n = es.n[i - 1], o = es.off[i - 1], f = sd.iyrtab(i, 1);
-    signal_free(a, es, i, s);
-    es.ioptit(i, it + 1) = a.io.iopt;
+  const int it = a.io.niter;
+  const int n = es.n[i - 1], o = es.off[i - 1], f = sd.iyrtab(i, 1);
+  signal_free(a, es, i, s);
+  es.ioptit(i, it + 1) = a.io.iopt;
+  curvefits(s, curv, f, n, n, sd.serid[i - 1], es.ioptit(i, it + 1), op.alpha, maxyrs, maxser,
+            op.istart, op.inonincr);
+  if (refit_rule(a, es, i))
     curvefits(s, curv, f, n, n, sd.serid[i - 1], es.ioptit(i, it + 1), op.alpha, maxyrs, maxser,
               op.istart, op.inonincr);
-    if (refit_rule(a, es, i))
-      curvefits(s, curv, f, n, n, sd.serid[i - 1], es.ioptit(i, it + 1), op.alpha, maxyrs,
-                maxser, op.istart, op.inonincr);
-    const float floor = op.crvmin ? op.crvmin[i - 1] : 0.0f;
-    if (op.crvmin)
-      for (int k = 0; k < n; ++k)
-        if (curv[k] < floor) curv[k] = floor;
-    const float* m = sd.rwmat.col(i) + o;
-    calind(m, curv, idx, n, index_kind(op));
-    for (int k = 1; k <= n; ++k) {
-      sd.idxmat(o + k, i) = idx[k - 1];
-      es.sf.rawrec[k - 1] = s[k - 1] - op.addcon;
-      es.sf.crvrec[k - 1] = curv[k - 1] - op.addcon;
-      es.rawmatf(k, i) = es.sf.rawrec[k - 1];
-      es.crvmatf(k, i) = es.sf.crvrec[k - 1];
-      es.idxmatf(k, i) = idx[k - 1];
-    }
-    // On restart calls ratios keep the spread of the first call's indices; a
-    // series without spread keeps its indices.
-    if (op.iresid == 0 && a.io.nrestart > 0) {
-      float mu, sigma;
-      mnsd(idx, n, mu, sigma);
-      if (sigma > 0.0f && std::isfinite(sigma))
-        for (int k = 0; k < n; ++k) idx[k] = (idx[k] - mu) / sigma * es.sdstd[i - 1] + mu;
-    }
-    for (int k = 1; k <= n; ++k) es.sfidx(o + k, i) = idx[k - 1];
-    write_records(a, es, i, idx);
+  const float floor = op.crvmin ? op.crvmin[i - 1] : 0.0f;
+  if (op.crvmin)
+    for (int k = 0; k < n; ++k)
+      if (curv[k] < floor) curv[k] = floor;
+  const float* m = sd.rwmat.col(i) + o;
+  calind(m, curv, idx, n, index_kind(op));
+  for (int k = 1; k <= n; ++k) {
+    sd.idxmat(o + k, i) = idx[k - 1];
+    raw[k - 1] = s[k - 1] - op.addcon;
+    crv[k - 1] = curv[k - 1] - op.addcon;
+    es.rawmatf(k, i) = raw[k - 1];
+    es.crvmatf(k, i) = crv[k - 1];
+    es.idxmatf(k, i) = idx[k - 1];
   }
+  // On restart calls ratios keep the spread of the first call's indices; a
+  // series without spread keeps its indices.
+  if (op.iresid == 0 && a.io.nrestart > 0) {
+    float mu, sigma;
+    mnsd(idx, n, mu, sigma);
+    if (sigma > 0.0f && std::isfinite(sigma))
+      for (int k = 0; k < n; ++k) idx[k] = (idx[k] - mu) / sigma * es.sdstd[i - 1] + mu;
+  }
+  for (int k = 1; k <= n; ++k) es.sfidx(o + k, i) = idx[k - 1];
+}
+
+// One iteration with individual curves. The series are fitted apart, on
+// several threads, their console lines kept; then, in series order, each
+// series' lines are shown and its records made. A series whose fit needs the
+// console (a pause or a stop) is fitted again there, in its turn.
+void individual_iteration(KorvaneArgs& a, EngineState& es) {
+  parallel_apart(
+      a.sd.nser,
+      [&](int i) {
+        FitWork& w = thread_work<FitWork>();
+        fit_series(a, es, i, w.s.data(), w.curv.data(), w.idx.data(), w.raw.data(), w.crv.data());
+      },
+      [&](int i) {
+        fit_series(a, es, i, a.wk.wkser.data(), a.wk.curv.data(), es.idxser.data(),
+                   es.sf.rawrec.data(), es.sf.crvrec.data());
+      },
+      [&](int i) {
+        write_records(a, i, es.rawmatf.col(i), es.crvmatf.col(i), es.sfidx.col(i) + es.off[i - 1]);
+      });
 }
 
 // The new chronology of the iteration, its mean adjustment and its
@@ -435,13 +460,15 @@ int sf_iterate(KorvaneArgs& a, EngineState& es) {
     try {
       // Both iterations write every series' own years below, so only the
       // years outside them need the missing mark.
-      for (int i = 1; i <= a.sd.nser; ++i) {
-        float* c = es.sfidx.col(i);
-        const int lo = std::clamp(es.off[i - 1], 0, es.nspan);
-        const int hi = std::clamp(es.off[i - 1] + es.n[i - 1], lo, es.nspan);
-        std::fill(c, c + lo, rmiss);
-        std::fill(c + hi, c + es.nspan, rmiss);
-      }
+      parallel_for(a.sd.nser, [&](int first, int last) {
+        for (int i = first + 1; i <= last; ++i) {
+          float* c = es.sfidx.col(i);
+          const int lo = std::clamp(es.off[i - 1], 0, es.nspan);
+          const int hi = std::clamp(es.off[i - 1] + es.n[i - 1], lo, es.nspan);
+          std::fill(c, c + lo, rmiss);
+          std::fill(c + hi, c + es.nspan, rmiss);
+        }
+      });
       if (op.ircs == 1)
         rcs_iteration(a, es);
       else

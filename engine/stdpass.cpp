@@ -1,10 +1,12 @@
 #include "engine/stdpass.h"
 
+#include <array>
 #include <string>
 
 #include "chronology/calind.h"
 #include "chronology/comint.h"
 #include "chronology/mnsd.h"
+#include "common/parallel.h"
 #include "detrend/curvefits.h"
 #include "detrend/rcurve.h"
 #include "platform/console.h"
@@ -150,57 +152,93 @@ int rcs_start(KorvaneArgs& a, EngineState& es) {
   }
 }
 
+namespace {
+
+// Each thread's work vectors for one series of the standard pass.
+struct StdWork {
+  std::array<float, maxyrs> wkser, curv, crvser, rawser, idxser;
+};
+
+// One series of the standard pass: its mean, its curve (its own fit, or the
+// regional curve in curv at its ages), its indices and its columns of the
+// first tables; wkser, own (its fit when no regional curve), crvser, rawser,
+// idxser are work vectors of maxyrs values.
+void std_series(KorvaneArgs& a, EngineState& es, int i, float* wkser, float* own, float* crvser,
+                float* rawser, float* idxser) {
+  SeriesData& sd = a.sd;
+  const KorvaneOpts& op = a.op;
+  const int iopt = a.io.iopt;
+  const float* curv = own;
+  const int n = es.n[i - 1];
+  for (int j = 1; j <= n; ++j) wkser[j - 1] = sd.rwmat(j, i);
+  float sd_unused = 0;
+  mnsd(wkser, n, es.sermean[i - 1], sd_unused);
+  es.ioptit(i, 1) = es.ioptit(i, 2) = iopt == 0 ? 6 : iopt;
+  int s = 0;
+  if (op.ircs == 0) {
+    curvefits(wkser, own, sd.iyrtab(i, 1), n, n, sd.serid[i - 1], es.ioptit(i, 2), op.alpha,
+              maxyrs, maxser, op.istart, op.inonincr);
+    const float floor = op.crvmin[i - 1];
+    for (int j = 1; j <= n; ++j)
+      if (floor > own[j - 1]) own[j - 1] = floor;
+  } else {
+    s = sd.pithoff[i - 1];
+    curv = a.wk.curv.data();  // the regional curve, only read here
+  }
+  for (int j = 1; j <= n; ++j) {
+    crvser[j - 1] = curv[s + j - 1];
+    rawser[j - 1] = wkser[j - 1];
+  }
+  // A regional curve at or below 0 at this series' ages (the case the
+  // negative-curve warning names) would make infinite or negative indices:
+  // there the series takes its floor. The regional curve itself stays as fitted.
+  if (op.ircs == 1) floor_regional(crvser, n, op.crvmin[i - 1]);
+  if (iopt != 0)
+    calind(rawser, crvser, idxser, n, op.iresid == 0 ? 1 : 2);
+  else
+    for (int j = 1; j <= n; ++j) idxser[j - 1] = wkser[j - 1];
+  for (int j = 1; j <= n; ++j) {
+    rawser[j - 1] = wkser[j - 1] - op.addcon;
+    crvser[j - 1] -= op.addcon;
+    es.rawmat0(j, i) = rawser[j - 1];
+    es.crvmat0(j, i) = crvser[j - 1];
+    es.idxmat0(j, i) = idxser[j - 1];
+    sd.idxmat(j, i) = idxser[j - 1];
+  }
+  if (a.io.nrestart == 0) {
+    float mean_unused = 0;
+    mnsd(idxser, n, mean_unused, es.sdstd[i - 1]);
+  }
+}
+
+}  // namespace
+
+// The series are detrended apart, on several threads, their console lines
+// kept; then, in series order, each series' lines are shown and its records
+// written. A series whose fit needs the console is fitted again there.
 void std_detrend(KorvaneArgs& a, EngineState& es) {
   SeriesData& sd = a.sd;
   const KorvaneOpts& op = a.op;
-  float* wkser = a.wk.wkser.data();
-  float* curv = a.wk.curv.data();
   const int iopt = a.io.iopt;
   const bool files = a.io.nrestart == 0;
-  for (int i = 1; i <= sd.nser; ++i) {
-    const int n = es.n[i - 1];
-    for (int j = 1; j <= n; ++j) wkser[j - 1] = sd.rwmat(j, i);
-    float sd_unused = 0;
-    mnsd(wkser, n, es.sermean[i - 1], sd_unused);
-    es.ioptit(i, 1) = es.ioptit(i, 2) = iopt == 0 ? 6 : iopt;
-    int s = 0;
-    if (op.ircs == 0) {
-      curvefits(wkser, curv, sd.iyrtab(i, 1), n, n, sd.serid[i - 1], es.ioptit(i, 2), op.alpha,
-                maxyrs, maxser, op.istart, op.inonincr);
-      const float floor = op.crvmin[i - 1];
-      for (int j = 1; j <= n; ++j)
-        if (floor > curv[j - 1]) curv[j - 1] = floor;
-    } else {
-      s = sd.pithoff[i - 1];
-    }
-    for (int j = 1; j <= n; ++j) {
-      es.crvser[j - 1] = curv[s + j - 1];
-      es.rawser[j - 1] = wkser[j - 1];
-    }
-    // A regional curve at or below 0 at this series' ages (the case the
-    // negative-curve warning names) would make infinite or negative indices:
-    // there the series takes its floor. The regional curve itself stays as fitted.
-    if (op.ircs == 1) floor_regional(es.crvser.data(), n, op.crvmin[i - 1]);
-    if (iopt != 0)
-      calind(es.rawser.data(), es.crvser.data(), es.idxser.data(), n, op.iresid == 0 ? 1 : 2);
-    else
-      for (int j = 1; j <= n; ++j) es.idxser[j - 1] = wkser[j - 1];
-    for (int j = 1; j <= n; ++j) {
-      es.rawser[j - 1] = wkser[j - 1] - op.addcon;
-      es.crvser[j - 1] -= op.addcon;
-      es.rawmat0(j, i) = es.rawser[j - 1];
-      es.crvmat0(j, i) = es.crvser[j - 1];
-      es.idxmat0(j, i) = es.idxser[j - 1];
-      sd.idxmat(j, i) = es.idxser[j - 1];
-    }
-    if (files) {
-      if (file_is_open(es.u30)) write_series(a, es, i, es.u30, es.rawser.data(), "stdraw");
-      if (file_is_open(es.u31)) write_series(a, es, i, es.u31, es.crvser.data(), "stdcrv");
-      if (iopt != 0 && file_is_open(es.u32)) write_series(a, es, i, es.u32, es.idxser.data(), "stdind");
-      float mean_unused = 0;
-      mnsd(es.idxser.data(), n, mean_unused, es.sdstd[i - 1]);
-    }
-  }
+  parallel_apart(
+      sd.nser,
+      [&](int i) {
+        StdWork& w = thread_work<StdWork>();
+        std_series(a, es, i, w.wkser.data(), w.curv.data(), w.crvser.data(), w.rawser.data(),
+                   w.idxser.data());
+      },
+      [&](int i) {
+        std_series(a, es, i, a.wk.wkser.data(), a.wk.curv.data(), es.crvser.data(),
+                   es.rawser.data(), es.idxser.data());
+      },
+      [&](int i) {
+        if (!files) return;
+        if (file_is_open(es.u30)) write_series(a, es, i, es.u30, es.rawmat0.col(i), "stdraw");
+        if (file_is_open(es.u31)) write_series(a, es, i, es.u31, es.crvmat0.col(i), "stdcrv");
+        if (iopt != 0 && file_is_open(es.u32))
+          write_series(a, es, i, es.u32, es.idxmat0.col(i), "stdind");
+      });
   if (op.ircs == 1) plt2(maxyrs, maxser, sd.idxmat, sd.nser, sd.iyrtab, -999.0f);
   file_close(es.u30);
   file_close(es.u31);

@@ -10,23 +10,47 @@ std::istream* con_in = nullptr;
 std::ostream* con_out = nullptr;
 std::istream& in() { return con_in ? *con_in : std::cin; }
 std::ostream& out() { return con_out ? *con_out : std::cout; }
+thread_local std::string* captured = nullptr;  // the capture of this thread, if any
+// Work under a capture cannot take the console.
+void need_console() {
+  if (captured) throw ConsoleNeeded{};
+}
 }  // namespace
+
+ConsoleAside::ConsoleAside(std::string& text) : prev_(captured) { captured = &text; }
+ConsoleAside::~ConsoleAside() { captured = prev_; }
+
+void con_text(std::string_view text) {
+  need_console();
+  out() << text;
+}
 
 void con_redirect(std::istream* i, std::ostream* o) {
   con_in = i;
   con_out = o;
 }
 
-void con_line(std::string_view text) { out() << text << '\n'; }
+void con_line(std::string_view text) {
+  if (captured) {
+    captured->append(text);
+    captured->push_back('\n');
+    return;
+  }
+  out() << text << '\n';
+}
 
 void con_prompt(std::string_view text) {
+  need_console();
   out() << text;
   out().flush();
 }
 
-void con_flush() { out().flush(); }
+void con_flush() {
+  if (!captured) out().flush();
+}
 
 bool con_read_line(std::string& line) {
+  need_console();
   out().flush();
   line.clear();
   if (!std::getline(in(), line)) return false;
@@ -50,6 +74,7 @@ void con_write(std::string_view fmt, std::initializer_list<FVal> items) {
 }
 
 void stop(std::string_view text, int status) {
+  need_console();
   // A stop raised while another is handled (records saved on the way out)
   // leaves that one to stand: it is the run's first failure and has been
   // said. What was opened on the way out is closed as by any stop.

@@ -36,6 +36,25 @@ void con_flush();
 // closes the open files and throws that RunStop again: the first stands.
 [[noreturn]] void stop(std::string_view text = "", int status = 0);
 
+// Console text of work done apart from the console (a part of a parallel
+// loop): while a ConsoleAside lives, the lines written on its thread are
+// kept in its text, and a prompt, a read, a pause or a stop throws
+// ConsoleNeeded instead, so that the caller redoes that work on the
+// console's own thread, in order.
+struct ConsoleNeeded {};
+class ConsoleAside {
+ public:
+  explicit ConsoleAside(std::string& text);
+  ~ConsoleAside();
+  ConsoleAside(const ConsoleAside&) = delete;
+  ConsoleAside& operator=(const ConsoleAside&) = delete;
+
+ private:
+  std::string* prev_;
+};
+// Write text a capture kept to the console, as it stands.
+void con_text(std::string_view text);
+
 // Tests and the whole-run harness may redirect the console; nullptr restores
 // standard input / output.
 void con_redirect(std::istream* in, std::ostream* out);

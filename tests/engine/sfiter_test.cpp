@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/sfiter.h"
 #include "plots/plt4.h"
 #include "tests/engine/sf_rig.h"
+#include "tests/testkit/testkit.h"
 
 namespace {
 
@@ -513,3 +516,34 @@ TEST_F(SfIterTest, RegionalCurveHistory) {
 }
 
 }  // namespace
+
+// The fits of an iteration run on several threads, each keeping its console
+// lines aside: they reach the console in series order. 45 series of 5 to 19
+// values (series k has 5 + (k - 1) mod 15) are too short for the negative
+// exponential, and each fit says so with its own count.
+TEST_F(SfIterTest, FitLinesOfAnIterationComeInSeriesOrder) {
+  setenv("TARVENHOLD_THREADS", "8", 1);
+  const int nser = 45;
+  std::vector<int> first(nser, 1001), last(nser);
+  for (int k = 1; k <= nser; ++k) last[k - 1] = 1000 + 5 + (k - 1) % 15;
+  load(first, last, [](int k, int j) { return 2.0f + 0.1f * static_cast<float>((k * j) % 7); });
+  op.cdspl = 'n';
+  op.convtst = 1e9f;  // one iteration
+  io.iopt = 2;
+  std::vector<int> nc(19);
+  for (int j = 1; j <= 19; ++j)
+    for (int k = 1; k <= nser; ++k) nc[j - 1] += j <= last[k - 1] - 1000;
+  prime(nc, std::vector<float>(19, 1.0f), std::vector<float>(19, 1.5f),
+        std::vector<float>(nser, 2.0f));
+  EXPECT_EQ(sf_iterate(a(), *es), 0);
+  std::vector<std::string> got;
+  for (const auto& l : testkit::split_lines(console()))
+    if (l.rfind(">> sbr curve:", 0) == 0) got.push_back(l);
+  ASSERT_EQ(got.size(), static_cast<size_t>(nser));
+  for (int k = 1; k <= nser; ++k) {
+    char want[64];
+    std::snprintf(want, sizeof want, ">> sbr curve:  only%3d values, no exponential curve fit",
+                  5 + (k - 1) % 15);
+    EXPECT_EQ(got[k - 1], want) << "series " << k;
+  }
+}

@@ -110,3 +110,27 @@ TEST(Console, ConsoleAsARecordSource) {
   EXPECT_FLOAT_EQ(b, 4.5f);
   EXPECT_THROW(free_read(con, {FRef(a)}), RunStop);
 }
+
+// Work kept aside from the console: its lines are held in order and written
+// as they stand; whatever would take the console (a prompt, a read, a pause,
+// a stop) throws ConsoleNeeded before touching it, and the console is the
+// plain one again once the aside ends.
+TEST(Console, AsideKeepsLinesAndRefusesWhatTakesTheConsole) {
+  Redirect r("typed\n");
+  std::string kept;
+  {
+    ConsoleAside aside(kept);
+    con_line(" one");
+    con_write("(i3,a)", {7, "x"});
+    con_flush();
+    EXPECT_THROW(con_prompt(" Answer: "), ConsoleNeeded);
+    EXPECT_THROW(con_read(), ConsoleNeeded);
+    EXPECT_THROW(con_pause(" Hit RETURN"), ConsoleNeeded);
+    EXPECT_THROW(stop(" no", 1), ConsoleNeeded);
+  }
+  EXPECT_EQ(kept, " one\n  7x\n Hit RETURN\n") << "the pause's line is kept before its read refuses";
+  EXPECT_EQ(r.out.str(), "");
+  con_text(kept);
+  EXPECT_EQ(con_read(), "typed") << "nothing was read while aside";
+  EXPECT_EQ(r.out.str(), kept);
+}

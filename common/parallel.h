@@ -1,0 +1,48 @@
+// A small pool of threads for loops whose parts write disjoint data. Results
+// must never depend on how parts are spread over threads: a part computes
+// exactly what it would compute alone, and sums across parts are added by the
+// caller in a fixed order afterwards.
+#pragma once
+#include <functional>
+#include <memory>
+
+// Threads the parallel loops use: the machine's cores, or fewer when the
+// environment variable TARVENHOLD_THREADS holds a smaller positive whole
+// number. Read once, at the first call.
+int thread_count();
+
+// The thread count for a value of TARVENHOLD_THREADS (nullptr when unset) on
+// a machine of the given cores (0 when unknown, taken as 1): a whole number
+// from 1 up to the cores lowers the count, anything else is ignored.
+int threads_wanted(const char* value, int cores);
+
+// Runs f(k) for every k in [0, nparts) on the pool (the calling thread, the
+// program's main thread, takes parts too) and returns when every part has
+// finished. With one thread, or from inside a part, the parts run one after
+// another on the calling thread. When parts throw, the exception of the
+// lowest-numbered one that threw is rethrown here once the others ended (one
+// after another, the first throw ends the loop).
+void parallel_parts(int nparts, const std::function<void(int)>& f);
+
+// [0, n) cut into contiguous ranges of near-equal length, f(lo, hi) for each
+// range [lo, hi); the cut depends on n and thread_count() only.
+void parallel_for(int n, const std::function<void(int, int)>& f);
+
+// Work on items 1..n apart from the console: work(i) runs for every item on
+// the pool with the item's console lines kept aside (ConsoleAside); then, in
+// item order, each item's lines are shown, or, when its work needed the
+// console (a pause, a stop), redo(i) runs on the console in its turn; after(i)
+// follows each. work and redo must compute the same.
+void parallel_apart(int n, const std::function<void(int)>& work, const std::function<void(int)>& redo,
+                    const std::function<void(int)>& after);
+
+// One thread's work storage of type T, made at the thread's first call and
+// default-initialised (arrays of numbers are not cleared): a thread pays only
+// for the pages it writes, where a thread_local array is cleared whole when
+// each thread starts.
+template <typename T>
+T& thread_work() {
+  thread_local std::unique_ptr<T> p;
+  if (!p) p.reset(new T);
+  return *p;
+}

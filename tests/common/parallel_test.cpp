@@ -1,0 +1,73 @@
+// The thread pool: every part runs once whatever the threads, the ranges of
+// parallel_for cover [0, n) once, a throwing part's exception comes back to
+// the caller (the lowest-numbered one), a part may start parallel work of its
+// own, and the thread count follows TARVENHOLD_THREADS only downwards.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+#include "common/parallel.h"
+
+TEST(Parallel, EveryPartRunsOnce) {
+  for (int nparts : {1, 7, 1000}) {
+    std::vector<std::atomic<int>> runs(nparts);
+    parallel_parts(nparts, [&](int k) { ++runs[k]; });
+    for (int k = 0; k < nparts; ++k) EXPECT_EQ(runs[k].load(), 1) << nparts << " parts, part " << k;
+  }
+  parallel_parts(0, [](int) { FAIL() << "no part to run"; });
+}
+
+TEST(Parallel, RangesCoverEveryIndexOnce) {
+  for (int n : {1, 5, 1001}) {
+    std::vector<std::atomic<int>> seen(n);
+    parallel_for(n, [&](int lo, int hi) {
+      EXPECT_LT(lo, hi);
+      for (int i = lo; i < hi; ++i) ++seen[i];
+    });
+    for (int i = 0; i < n; ++i) EXPECT_EQ(seen[i].load(), 1) << n << ": " << i;
+  }
+}
+
+TEST(Parallel, LowestThrowingPartIsRethrownAfterTheOthersRan) {
+  std::atomic<int> ran{0};
+  try {
+    parallel_parts(50, [&](int k) {
+      ++ran;
+      if (k == 31 || k == 12) throw std::runtime_error(std::to_string(k));
+    });
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "12");
+  }
+  if (thread_count() > 1) {
+    EXPECT_EQ(ran.load(), 50);
+  } else {
+    EXPECT_EQ(ran.load(), 13) << "one after another, the first throw ends the loop";
+  }
+  // The pool works on after a throw.
+  std::atomic<int> again{0};
+  parallel_parts(20, [&](int) { ++again; });
+  EXPECT_EQ(again.load(), 20);
+}
+
+TEST(Parallel, PartsMayStartParallelWork) {
+  std::vector<std::atomic<int>> cells(8 * 16);
+  parallel_parts(8, [&](int k) { parallel_parts(16, [&](int j) { ++cells[k * 16 + j]; }); });
+  for (auto& c : cells) EXPECT_EQ(c.load(), 1);
+}
+
+TEST(Parallel, ThreadsWantedOnlyLowersTheCores) {
+  struct Case {
+    const char* value;
+    int cores, want;
+  } cases[] = {
+      {nullptr, 8, 8}, {"4", 8, 4}, {"1", 8, 1},  {"8", 8, 8},    {"16", 8, 8},
+      {"0", 8, 8},     {"-2", 8, 8}, {"", 8, 8},  {"3x", 8, 8},   {"abc", 8, 8},
+      {nullptr, 0, 1}, {"2", 1, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(threads_wanted(c.value, c.cores), c.want)
+        << (c.value ? c.value : "(unset)") << " on " << c.cores << " cores";
+}
