@@ -29,6 +29,7 @@ bool open_mode(TextFile& f, std::string_view name, const char* mode, bool writin
   f.at_end = false;
   f.prev_pos = -1;
   f.line_no = 0;
+  f.pos = 0;
   if (!f.fp) return false;
   open_files().push_back(&f);
   return true;
@@ -39,18 +40,21 @@ bool open_mode(TextFile& f, std::string_view name, const char* mode, bool writin
 // conversion) or a lone CR (old Mac files), sometimes mixed in one file; a
 // CR left in a line would shift or hide its fixed columns.
 
-// Past the line end that began with the CR just read: a run of CRs and the
-// LF after it, or this CR alone when no LF follows the run.
-void pass_cr_end(std::FILE* fp) {
+// Past the line end that began with the CR just read at offset cr: a run of
+// CRs and the LF after it, or this CR alone when no LF follows the run.
+// Returns the offset after the line end.
+long pass_cr_end(std::FILE* fp, long cr) {
   int c = getc_unlocked(fp);
-  if (c == '\n') return;
+  if (c == '\n') return cr + 2;
   if (c != '\r') {
     if (c != EOF) std::ungetc(c, fp);
-    return;
+    return cr + 1;
   }
-  const long after_first = std::ftell(fp) - 1;  // rare: two CRs in a row
-  while (c == '\r') c = getc_unlocked(fp);
-  if (c != '\n') std::fseek(fp, after_first, SEEK_SET);
+  long at = cr + 2;  // rare: two CRs in a row
+  while ((c = getc_unlocked(fp)) == '\r') ++at;
+  if (c == '\n') return at + 1;
+  std::fseek(fp, cr + 1, SEEK_SET);
+  return cr + 1;
 }
 
 // Start of the line whose line end lies just before pos (a line start).
@@ -154,7 +158,7 @@ bool file_delete(std::string_view name) { return ::unlink(std::string(name).c_st
 int file_read_line(TextFile& f, std::string& line) {
   line.clear();
   if (!f.fp) return -1;
-  long pos = std::ftell(f.fp);
+  const long pos = f.pos;
   int c = getc_unlocked(f.fp);
   if (c == EOF) {
     if (std::ferror(f.fp)) read_failed(f);
@@ -166,7 +170,8 @@ int file_read_line(TextFile& f, std::string& line) {
     c = getc_unlocked(f.fp);
   }
   if (c == EOF && std::ferror(f.fp)) read_failed(f);
-  if (c == '\r') pass_cr_end(f.fp);
+  const long end = pos + static_cast<long>(line.size());
+  f.pos = c == '\r' ? pass_cr_end(f.fp, end) : c == '\n' ? end + 1 : end;
   // Files saved by some editors begin with a UTF-8 byte-order mark; it is
   // not part of the first record's columns.
   if (pos == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
@@ -194,21 +199,23 @@ void file_backspace(TextFile& f) {
   if (!f.fp || f.at_end) return;
   if (f.prev_pos >= 0) {  // the usual case: back over the line just read
     std::fseek(f.fp, f.prev_pos, SEEK_SET);
+    f.pos = f.prev_pos;
     f.prev_pos = -1;
     --f.line_no;
     return;
   }
   // A second step back: from the start of the line stepped over, back to the
   // start of the line before it.
-  const long pos = std::ftell(f.fp);
-  if (pos <= 0) return;
-  std::fseek(f.fp, start_of_line_before(f.fp, pos), SEEK_SET);
+  if (f.pos <= 0) return;
+  f.pos = start_of_line_before(f.fp, f.pos);
+  std::fseek(f.fp, f.pos, SEEK_SET);
   --f.line_no;
 }
 
 void file_rewind(TextFile& f) {
   if (!f.fp) return;
   std::rewind(f.fp);
+  f.pos = 0;
   f.at_end = false;
   f.prev_pos = -1;
   f.line_no = 0;

@@ -16,6 +16,7 @@ struct TextFile final : RecordSource {
   bool at_end = false;    // last read met the end of the file
   long prev_pos = -1;     // start of the line last read, for file_backspace
   long line_no = 0;       // number of the line last read (1 = first line of the file)
+  long pos = 0;           // offset of the next byte to read (ftell is a system call)
   bool next(std::string& rec) override;  // RecordSource: file_read_line == 0
   TextFile() = default;
   TextFile(const TextFile&) = delete;  // one owner of the open file

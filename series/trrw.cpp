@@ -60,9 +60,10 @@ int id_width(bool ring, int y) {
   return w[ring ? 1 : 0][layout(y)];
 }
 
+// Ring-width lines: identifier, year, ten entries; a full line has the tag
+// from column 75 ("(a8,i4,10i6,t75,a)" and so on). The reader takes the
+// same fields.
 constexpr const char* mw_fmt[3] = {"(a8,i4,10i6)", "(a7,i5,10i6)", "(a6,i6,10i6)"};
-constexpr const char* mw_tag_fmt[3] = {"(a8,i4,10i6,t75,a)", "(a7,i5,10i6,t75,a)",
-                                       "(a6,i6,10i6,t75,a)"};
 constexpr const char* iw_fmt[3] = {"(a6,i4,10(i4,i3),2x,a)", "(a5,i5,10(i4,i3),2x,a)",
                                    "(a4,i6,10(i4,i3),2x,a)"};
 
@@ -79,31 +80,29 @@ void add_line(TextFile& f, std::string_view fmt) {
 }
 
 // The series in thousandths ending with -9999, or (scale 100) in hundredths
-// ending with 999.
+// ending with 999. The lines are edited directly, without the format
+// interpreter: the engine writes every series of every iteration this way.
 void write_mw(const std::string& id, int iyr, int n, const float* vals, TextFile& f,
               std::string_view tag, float scale) {
+  static constexpr int id_cols[3] = {8, 7, 6};
   const int marker = scale == 100.0f ? 999 : -9999;
   int y = iyr, k = decade_k1(iyr), i = 0;
   for (bool last = false; !last;) {
-    items.clear();
-    items.emplace_back(std::string_view(id));
-    items.emplace_back(y);
+    const int lay = layout(y);
+    rec_buf.assign(id, 0, static_cast<size_t>(id_cols[lay]));
+    fmt_append_int(rec_buf, y, 12 - id_cols[lay]);
     int entries = 0;
     for (int j = 1; j <= k; ++j) {
       ++entries;
       if (i >= n) {
-        items.emplace_back(marker);
+        fmt_append_int(rec_buf, marker, 6);
         last = true;
         break;
       }
-      items.emplace_back(mw_entry(vals[i++], scale));
+      fmt_append_int(rec_buf, mw_entry(vals[i++], scale), 6);
     }
-    if (entries == 10) {
-      items.emplace_back(tag);
-      add_line(f, mw_tag_fmt[layout(y)]);
-    } else {
-      add_line(f, mw_fmt[layout(y)]);
-    }
+    if (entries == 10) rec_buf.append(2, ' ').append(tag);
+    file_write_line(f, rec_buf);
     y += entries;
     k = 10;
   }
