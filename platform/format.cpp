@@ -839,27 +839,22 @@ int sci_chars(char* buf, size_t size, double a, int prec) {
   return std::snprintf(buf, size, "%.*e", prec, a);
 }
 
-// The text of v for Iw.m (m < 0: no minimum of digits), sign first.
-int int_chars(char (&buf)[64], long long v, int m, bool plus) {
+// Iw.m
+void out_int(WriteIO& io, long long v, int w, int m, bool plus) {
   char digits[32];
   unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, a).ptr - digits);
-  int k = 0;
-  if (v < 0) buf[k++] = '-';
-  else if (plus) buf[k++] = '+';
-  for (int z = n; z < m && k < 40; ++z) buf[k++] = '0';
-  std::memcpy(buf + k, digits, n);
-  return k + n;
-}
-
-// Iw.m
-void out_int(WriteIO& io, long long v, int w, int m, bool plus) {
   if (m == 0 && v == 0) {  // Iw.0 of zero: all blanks, even under SP
     if (w > 0) io.right("", 0, w);
     return;
   }
   char buf[64];
-  const int k = int_chars(buf, v, m, plus);
+  int k = 0;
+  if (v < 0) buf[k++] = '-';
+  else if (plus) buf[k++] = '+';
+  for (int z = n; z < m && k < 40; ++z) buf[k++] = '0';
+  std::memcpy(buf + k, digits, n);
+  k += n;
   io.right(buf, k, w);
 }
 
@@ -1251,11 +1246,20 @@ std::string fmt_str(std::string_view fmt, std::initializer_list<FVal> items) {
   return fmt_str(fmt, std::span<const FVal>(items.begin(), items.size()));
 }
 
-void fmt_append_int(std::string& out, long long v, int w) {
-  char buf[64];
-  const int k = int_chars(buf, v, -1, false);
-  if (k > w) out.append(static_cast<size_t>(w), '*');
-  else out.append(static_cast<size_t>(w - k), ' ').append(buf, static_cast<size_t>(k));
+char* fmt_put_int(char* dst, long long v, int w) {
+  char* p = dst + w;  // the digits from the right, then the sign
+  unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  do {
+    *--p = static_cast<char>('0' + a % 10);
+    a /= 10;
+  } while (a != 0 && p > dst);
+  if (a != 0 || (v < 0 && p == dst)) {  // too wide for the field
+    std::memset(dst, '*', static_cast<size_t>(w));
+    return dst + w;
+  }
+  if (v < 0) *--p = '-';
+  std::memset(dst, ' ', static_cast<size_t>(p - dst));
+  return dst + w;
 }
 
 // ---------------------------------------------------------------- free-form reads

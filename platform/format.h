@@ -98,9 +98,9 @@ void fmt_write(std::string& out, std::string_view fmt, std::initializer_list<FVa
 // The records joined into one text (for a format that makes a single record).
 std::string fmt_str(std::string_view fmt, std::initializer_list<FVal> items);
 std::string fmt_str(std::string_view fmt, std::span<const FVal> items);
-// v edited as by Iw (w > 0) appended to out: for writers of many fixed-layout
-// lines that edit them without a format.
-void fmt_append_int(std::string& out, long long v, int w);
+// v edited as by Iw (w > 0) into the w characters at dst; returns dst + w.
+// For writers of many fixed-layout lines that edit them without a format.
+char* fmt_put_int(char* dst, long long v, int w);
 
 // Free-form read: items separated by blanks, tabs, commas or line ends; goes on
 // to the next record while items remain (blank lines are passed over); the rest

@@ -135,7 +135,10 @@ struct Plplot final : PlotLib {
   PlotShown show(std::string_view title, const std::function<void()>& drawing,
                  const std::function<void()>& up) override;
 
-  void sdev(std::string_view dev) override { plsdev(std::string(dev).c_str()); }
+  void sdev(std::string_view dev) override {
+    device = dev;
+    plsdev(device.c_str());
+  }
   // The file is written at the end, from memory.
   void sfnam(std::string_view fnam) override { save_to = fnam; }
   void scol0(int icol, int r, int g, int b) override { plscol0(icol, r, g, b); }
@@ -199,7 +202,11 @@ struct Plplot final : PlotLib {
       up_fd = -1;
       plotwin_adopt(window_tag, window_title);
     }
-    plend();
+    // The null device draws nothing: ending only its stream keeps the
+    // library's device table and fonts for the next drawing, which would
+    // otherwise read them all again.
+    if (device == "null") plend1();
+    else plend();
     std::string fnam;
     fnam.swap(save_to);
     if (!out) return "";
@@ -211,6 +218,7 @@ struct Plplot final : PlotLib {
     return why;
   }
 
+  std::string device;           // of the drawing being made
   std::string save_to;          // file of the drawing being made ("" on the screen)
   FILE* out = nullptr;          // the library's stream into mem
   MemFile mem;

@@ -1,6 +1,7 @@
 #include "series/trrw.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/console.h"
@@ -37,10 +38,14 @@ long long mw_entry(float x, float scale) {
 // -9999 end marker (999 never is written, see mw_entry).
 bool mw_fits(long long v) { return v >= -99999 && v <= 999999 && v != -9999; }
 
-// The first of the n values that does not fit the scale, or -1.
-int mw_first_unfit(const float* vals, int n, float scale) {
-  for (int i = 0; i < n; ++i)
-    if (!mw_fits(mw_entry(vals[i], scale))) return i;
+// The entries of the n values in a scale, into e; the first that does not
+// fit, or -1.
+int mw_first_unfit(const float* vals, int n, float scale, std::vector<long long>& e) {
+  e.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    e[i] = mw_entry(vals[i], scale);
+    if (!mw_fits(e[i])) return i;
+  }
   return -1;
 }
 
@@ -80,30 +85,37 @@ void add_line(TextFile& f, std::string_view fmt) {
 }
 
 // The series in thousandths ending with -9999, or (scale 100) in hundredths
-// ending with 999. The lines are edited directly, without the format
-// interpreter: the engine writes every series of every iteration this way.
-void write_mw(const std::string& id, int iyr, int n, const float* vals, TextFile& f,
+// ending with 999, from its entries (mw_entry). The lines are edited
+// directly, without the format interpreter: the engine writes every series of
+// every iteration this way.
+void write_mw(const std::string& id, int iyr, int n, const long long* entries, TextFile& f,
               std::string_view tag, float scale) {
   static constexpr int id_cols[3] = {8, 7, 6};
   const int marker = scale == 100.0f ? 999 : -9999;
+  char line[96];
   int y = iyr, k = decade_k1(iyr), i = 0;
   for (bool last = false; !last;) {
     const int lay = layout(y);
-    rec_buf.assign(id, 0, static_cast<size_t>(id_cols[lay]));
-    fmt_append_int(rec_buf, y, 12 - id_cols[lay]);
-    int entries = 0;
+    std::memcpy(line, id.data(), static_cast<size_t>(id_cols[lay]));
+    char* p = fmt_put_int(line + id_cols[lay], y, 12 - id_cols[lay]);
+    int used = 0;
     for (int j = 1; j <= k; ++j) {
-      ++entries;
+      ++used;
       if (i >= n) {
-        fmt_append_int(rec_buf, marker, 6);
+        p = fmt_put_int(p, marker, 6);
         last = true;
         break;
       }
-      fmt_append_int(rec_buf, mw_entry(vals[i++], scale), 6);
+      p = fmt_put_int(p, entries[i++], 6);
     }
-    if (entries == 10) rec_buf.append(2, ' ').append(tag);
-    file_write_line(f, rec_buf);
-    y += entries;
+    if (used == 10) {
+      *p++ = ' ';
+      *p++ = ' ';
+      std::memcpy(p, tag.data(), tag.size());
+      p += tag.size();
+    }
+    file_write_line(f, std::string_view(line, static_cast<size_t>(p - line)));
+    y += used;
     k = 10;
   }
 }
@@ -337,16 +349,17 @@ int trrw(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall,
   title.assign(100, ' ');
   if (mode == "mw") {
     if (n < 1) return trrw_ok;
-    if (mw_first_unfit(vals, n, 1000.0f) < 0) {
-      write_mw(fit(id, 8), iyr, n, vals, f, fit(tag, 6), 1000.0f);
+    static std::vector<long long> entries;  // as items: the writer runs on one thread
+    if (mw_first_unfit(vals, n, 1000.0f, entries) < 0) {
+      write_mw(fit(id, 8), iyr, n, entries.data(), f, fit(tag, 6), 1000.0f);
       return trrw_ok;
     }
-    const int bad = mw_first_unfit(vals, n, 100.0f);
+    const int bad = mw_first_unfit(vals, n, 100.0f, entries);
     if (bad >= 0) {
       iyr += bad;
       return trrw_unfit;
     }
-    write_mw(fit(id, 8), iyr, n, vals, f, fit(tag, 6), 100.0f);
+    write_mw(fit(id, 8), iyr, n, entries.data(), f, fit(tag, 6), 100.0f);
     return trrw_hundredths;
   }
   if (mode == "iw" || mode == "cr") {

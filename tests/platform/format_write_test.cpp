@@ -6,6 +6,7 @@
 // when the field has no room, asterisks when a value does not fit.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,31 @@ TEST(FormatWrite, IntegersAndText) {
       {"(a,t2,a)", {"hello", "EL"}, R{"hELlo"}, "T back overwrites"},
       {"(a,t10,a,t3,a)", {"abcdef", "x", "Z"}, R{"abZdef   x"}, "T forward and back"},
   });
+}
+
+// The direct integer editing of the line writers gives what Iw gives: right-
+// aligned, the sign in the field, asterisks for a value too wide with its sign.
+TEST(FormatWrite, DirectIntegerFieldsEditAsI) {
+  struct Case {
+    long long v;
+    int w;
+    const char* text;
+  } cases[] = {
+      {7, 6, "     7"},        {0, 6, "     0"},        {-9999, 6, " -9999"},
+      {999999, 6, "999999"},   {-99999, 6, "-99999"},   {1000000, 6, "******"},
+      {-100000, 6, "******"},  {0, 1, "0"},             {-1, 1, "*"},
+      {-1, 2, "-1"},           {12345, 4, "****"},
+      {-9223372036854775807LL - 1, 20, "-9223372036854775808"},
+      {-9223372036854775807LL - 1, 19, "*******************"},
+  };
+  for (const Case& c : cases) {
+    char buf[32];
+    std::memset(buf, '#', sizeof buf);
+    char* end = fmt_put_int(buf, c.v, c.w);
+    EXPECT_EQ(end, buf + c.w);
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(c.w)), c.text) << c.v << " in " << c.w;
+    EXPECT_EQ(buf[c.w], '#') << "nothing past the field";
+  }
 }
 
 TEST(FormatWrite, RecordsGroupsReversion) {
