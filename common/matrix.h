@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -50,6 +51,19 @@ struct Matrix {
   // other cell is 0 as in a new matrix. The same row count changes nothing.
   // A column still all zero is not copied, so that the pages of a matrix this
   // run never wrote stay untouched.
+  // The n bytes at p are all zero; tested 64 at a time, since most columns
+  // set_rows passes over are zero throughout.
+  static bool all_zero(const unsigned char* p, size_t n) {
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+      std::uint64_t w[8];
+      std::memcpy(w, p + i, sizeof w);
+      if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) != 0) return false;
+    }
+    for (; i < n; ++i)
+      if (p[i] != 0) return false;
+    return true;
+  }
   void set_rows(int rows, int keep) {
     if (rows == nrow) return;
     T* fresh = static_cast<T*>(std::calloc(static_cast<size_t>(rows) * ncol, sizeof(T)));
@@ -57,7 +71,7 @@ struct Matrix {
     const size_t bytes = sizeof(T) * static_cast<size_t>(std::min(rows, nrow));
     for (int j = 1; j <= std::min(keep, ncol); ++j) {
       const unsigned char* src = reinterpret_cast<const unsigned char*>(col(j));
-      if (std::any_of(src, src + bytes, [](unsigned char b) { return b != 0; }))
+      if (!all_zero(src, bytes))
         std::memcpy(fresh + static_cast<size_t>(j - 1) * rows, src, bytes);
     }
     std::free(data);

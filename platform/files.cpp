@@ -31,9 +31,6 @@ bool open_mode(TextFile& f, std::string_view name, const char* mode, bool writin
   f.line_no = 0;
   f.pos = 0;
   if (!f.fp) return false;
-  // Output goes to the system in large pieces: the engine writes megabytes of
-  // series lines, and every piece is a system call.
-  if (writing) std::setvbuf(f.fp, nullptr, _IOFBF, 1 << 16);
   open_files().push_back(&f);
   return true;
 }
