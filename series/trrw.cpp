@@ -215,6 +215,39 @@ int blank_entries(const std::string& line, bool ring, const int* e, int k) {
   return count;
 }
 
+// A numeric field of the usual form, blanks, an optional minus and digits
+// (or blanks only, which read 0), into v; false for anything else, which the
+// format interpreter then reads (or refuses) by the full rules.
+bool plain_field(const char* p, int w, int& v) {
+  int i = 0;
+  while (i < w && p[i] == ' ') ++i;
+  if (i == w) {
+    v = 0;
+    return true;
+  }
+  const bool minus = p[i] == '-';
+  if (minus && ++i == w) return false;
+  int a = 0;
+  for (; i < w; ++i) {
+    if (p[i] < '0' || p[i] > '9') return false;
+    a = a * 10 + (p[i] - '0');
+  }
+  v = minus ? -a : a;
+  return true;
+}
+
+// A ring-width line of idw identifier columns read as its format mw_fmt
+// reads it, when every field has the usual form; false otherwise.
+bool plain_ring_line(const std::string& line, int idw, std::string& lid, int& ly, int* e) {
+  const char* p = line.data();
+  if (!plain_field(p + idw, 12 - idw, ly)) return false;
+  for (int j = 0; j < 10; ++j)
+    if (!plain_field(p + 12 + 6 * j, 6, e[j])) return false;
+  lid.assign(p, static_cast<size_t>(idw));
+  lid.resize(8, ' ');
+  return true;
+}
+
 // Reading "mr" (ring) or "ir": one series, as trrw documents; run_on sees
 // every data line after the first.
 int read_series(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall,
@@ -260,7 +293,9 @@ int read_series(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int&
     std::string lid;
     int ly = 0, e[20] = {};
     int st;
-    if (ring)
+    if (ring && plain_ring_line(line, idw, lid, ly, e))
+      st = fmt_ok;
+    else if (ring)
       st = fmt_read(fmt, line, {FRef(lid, 8), FRef(ly), FRef(e[0]), FRef(e[1]), FRef(e[2]),
                                 FRef(e[3]), FRef(e[4]), FRef(e[5]), FRef(e[6]), FRef(e[7]),
                                 FRef(e[8]), FRef(e[9])});

@@ -213,6 +213,26 @@ TEST(TrrwReadMr, HundredthsThousandthsAndTheCallCounter) {
   EXPECT_EQ(io.ncall, -999);
 }
 
+// Fields in unusual but valid forms read by the same rules as the usual ones:
+// a plus sign, blanks inside the digits or after the sign (passed over), a
+// blank field (0), digits left in the field. A letter makes a line no data.
+TEST(TrrwReadMr, UnusualFieldsReadByTheFormatRules) {
+  Io io;
+  io.open(
+      "TST001  1960" "  +123" "  1 23" "      " "12    " "-   12" "    -7"
+      "   100" "   200" "   300" "   400\n"
+      "TST001  1970   700   999\n"
+      "TST001  19x0   700   999\n");
+  ConsoleCapture con("");
+  EXPECT_EQ(io.read("mr"), trrw_ok);
+  EXPECT_EQ(io.iyr, 1960);
+  ASSERT_EQ(io.n, 11);
+  const float want[11] = {123, 123, 0, 12, -12, -7, 100, 200, 300, 400, 700};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(io.vals[i], want[i] * 0.01f) << i;
+  EXPECT_EQ(io.read("mr"), trrw_ok);
+  EXPECT_EQ(io.n, -999) << "the line with a letter in its year is no series";
+}
+
 TEST(TrrwReadMr, EveryYearLayoutReadsBackTheYearItWasWrittenWith) {
   for (int year : {-1001, -1000, -999, -10002, -5003, -20000, -5, 0, 1961}) {
     Io io;
