@@ -1247,18 +1247,35 @@ std::string fmt_str(std::string_view fmt, std::initializer_list<FVal> items) {
 }
 
 char* fmt_put_int(char* dst, long long v, int w) {
-  char* p = dst + w;  // the digits from the right, then the sign
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char buf[24];  // the digits from the right, two at a time, then the sign
+  char* p = buf + sizeof buf;
   unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  do {
-    *--p = static_cast<char>('0' + a % 10);
-    a /= 10;
-  } while (a != 0 && p > dst);
-  if (a != 0 || (v < 0 && p == dst)) {  // too wide for the field
-    std::memset(dst, '*', static_cast<size_t>(w));
-    return dst + w;
+  while (a >= 100) {
+    const unsigned r = static_cast<unsigned>(a % 100);
+    a /= 100;
+    p -= 2;
+    p[0] = pairs[2 * r];
+    p[1] = pairs[2 * r + 1];
+  }
+  if (a >= 10) {
+    p -= 2;
+    p[0] = pairs[2 * a];
+    p[1] = pairs[2 * a + 1];
+  } else {
+    *--p = static_cast<char>('0' + a);
   }
   if (v < 0) *--p = '-';
-  std::memset(dst, ' ', static_cast<size_t>(p - dst));
+  const int k = static_cast<int>(buf + sizeof buf - p);
+  if (k > w) {  // too wide for the field
+    for (int i = 0; i < w; ++i) dst[i] = '*';
+    return dst + w;
+  }
+  for (int i = 0; i < w - k; ++i) dst[i] = ' ';
+  for (int i = 0; i < k; ++i) dst[w - k + i] = p[i];
   return dst + w;
 }
 

@@ -23,7 +23,11 @@ std::string fit(std::string_view s, size_t n) {
 long long nint_scaled(float x, float scale) {
   const float p = x * scale;
   if (!(std::fabs(p) < 2.0e9f)) return p < 0 ? -2000000000LL : 2000000000LL;
-  return std::llround(p);
+  // llround without the library call: below 2e9 a float plus or minus 0.5 is
+  // exact in double (or, for a tiny value, stays between 0.5 and 1), so the
+  // truncation rounds halves away from zero as llround does.
+  const double d = static_cast<double>(p);
+  return static_cast<long long>(d < 0 ? d - 0.5 : d + 0.5);
 }
 long long nint1000(float x) { return nint_scaled(x, 1000.0f); }
 
