@@ -154,32 +154,22 @@ void biwgt(float* x, float* work, int n, int imean, float& xloc, float& xscale, 
   varrat = (scale > 0.0) ? static_cast<float>(v / (scale * scale)) : 1.0f;
 }
 
-void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser, float* crn,
-            float* crnsd, float* varrat, int* nc, int imean, int /*maxser*/) {
+namespace {
+
+void check_count(int nser) {
   if (nser > maxnum) {
     con_write("(/1x,'Error in Sbr ROBSUM: Max number of series exceeded')", {});
     con_write("(1x,'Maximum allowed:',i6,5x,'Number sent:',i6)", {maxnum, nser});
     con_write("(1x,'*** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***')", {});
     stop("", 1);
   }
-  // The rows each column holds values in: a column is passed over by every
-  // block of years outside them.
-  std::vector<int> first(nser + 1, 0), last(nser + 1, -1);
-  parallel_for(nser, [&](int lo, int hi) {
-    for (int i = lo + 1; i <= hi; ++i) {
-      const float* c = x.col(i);
-      // Stretches that are all missing (the same bytes as the mark, -999
-      // being an ordinary value) are passed over at the speed of memcmp.
-      int f = 0, l = nspan;
-      while (f + blk <= nspan && std::memcmp(c + f, missing_block, sizeof(float) * blk) == 0) f += blk;
-      while (f < nspan && c[f] == rmiss) ++f;
-      while (l - blk >= f && std::memcmp(c + l - blk, missing_block, sizeof(float) * blk) == 0) l -= blk;
-      --l;
-      while (l >= f && c[l] == rmiss) --l;
-      first[i] = f;
-      last[i] = l;
-    }
-  });
+}
+
+// The means of years 1..nspan from the rows first[i]..last[i] (0-based) of
+// each column i, which hold every value of the column.
+void robsum_rows(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser, float* crn,
+                 float* crnsd, float* varrat, int* nc, int imean, const std::vector<int>& first,
+                 const std::vector<int>& last) {
   // Blocks of years run apart; a year without values is left to the end,
   // where the first of them stops the run as the year-by-year loop would.
   const int nblk = (nspan + blk - 1) / blk;
@@ -226,4 +216,41 @@ void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser,
       BlockWork& w = thread_work<BlockWork>();
       biwgt(nullptr, w.work, 0, imean, crn[j - 1], crnsd[j - 1], w.wts, varrat[j - 1]);
     }
+}
+
+}  // namespace
+
+void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser, float* crn,
+            float* crnsd, float* varrat, int* nc, int imean, int /*maxser*/) {
+  check_count(nser);
+  // The rows each column holds values in: a column is passed over by every
+  // block of years outside them.
+  std::vector<int> first(nser + 1, 0), last(nser + 1, -1);
+  parallel_for(nser, [&](int lo, int hi) {
+    for (int i = lo + 1; i <= hi; ++i) {
+      const float* c = x.col(i);
+      // Stretches that are all missing (the same bytes as the mark, -999
+      // being an ordinary value) are passed over at the speed of memcmp.
+      int f = 0, l = nspan;
+      while (f + blk <= nspan && std::memcmp(c + f, missing_block, sizeof(float) * blk) == 0) f += blk;
+      while (f < nspan && c[f] == rmiss) ++f;
+      while (l - blk >= f && std::memcmp(c + l - blk, missing_block, sizeof(float) * blk) == 0) l -= blk;
+      --l;
+      while (l >= f && c[l] == rmiss) --l;
+      first[i] = f;
+      last[i] = l;
+    }
+  });
+  robsum_rows(x, wtstats, nspan, nser, crn, crnsd, varrat, nc, imean, first, last);
+}
+
+void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser, float* crn,
+            float* crnsd, float* varrat, int* nc, int imean, const int* off, const int* len) {
+  check_count(nser);
+  std::vector<int> first(nser + 1, 0), last(nser + 1, -1);
+  for (int i = 1; i <= nser; ++i) {
+    first[i] = std::max(off[i - 1], 0);
+    last[i] = std::min(off[i - 1] + len[i - 1], nspan) - 1;
+  }
+  robsum_rows(x, wtstats, nspan, nser, crn, crnsd, varrat, nc, imean, first, last);
 }

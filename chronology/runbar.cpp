@@ -625,14 +625,15 @@ void runbar(const Matrix<float>& x, Matrix<float>& crnadj, const Matrix<int>& iy
   window_correlations(x, iyrtab, nser, fy0, nspan, nw, step, wsum.data(), wsumsq.data(),
                       wnr.data());
 
-  // Present cells per row over every column, for the windows' mean depth:
-  // rowcnt[r] counts rows 1..r.
+  // Present cells per row over every series' own rows, for the windows' mean
+  // depth: rowcnt[r] counts rows 1..r.
   std::vector<int> rowcnt(nspan + 1, 0);
   std::vector<int> centre_row(nwin);  // rows of the windows that yielded an RBAR
   std::vector<float> centre_rbar(nwin);
   for (int i = 1; i <= nser; ++i) {
     const float* c = x.col(i);
-    for (int r = 0; r < nspan; ++r) rowcnt[r + 1] += (c[r] != rmiss);
+    const int fr = std::max(iyrtab(i, 1) - fy0, 0), lr = std::min(iyrtab(i, 2) - fy0 + 1, nspan);
+    for (int r = fr; r < lr; ++r) rowcnt[r + 1] += (c[r] != rmiss);
   }
   for (int r = 1; r <= nspan; ++r) rowcnt[r] += rowcnt[r - 1];
 

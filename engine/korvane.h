@@ -160,8 +160,8 @@ struct KorvaneArgs {
 
 // korvane: one engine call.
 //   sd   in/shifted: rwmat (measurements plus addcon, left-justified on entry,
-//        year-aligned on return), idxmat (rmiss outside each series' span on
-//        entry; the indices, year-aligned, on return), iyrtab (column 3 = last
+//        year-aligned on return), idxmat (the indices, year-aligned, on
+//        return; only each series' own rows are read or written), iyrtab (column 3 = last
 //        year, row nser+1 = totals), serid, hdrtxt, pithoff, usepith, nser.
 //   op   in: the options; io in/out: iopt, istab, iredo, nrestart, niter;
 //   res  out: the result tables; wk work; es the engine's own storage.
@@ -209,9 +209,8 @@ void history_plots(KorvaneArgs& a, EngineState& es);
 void korvane_setup(KorvaneArgs& a, EngineState& es);
 
 // Year alignment: moves column i of rwmat and idxmat down by off(i) rows for
-// every series starting after the set's first year (rows 1..off(i) of idxmat
-// become rmiss; those of rwmat, which nothing reads, are left as they are),
-// then resets the weights table. es.n and es.off in.
+// every series starting after the set's first year (the rows above a series,
+// which nothing reads, are left as they are), then resets the weights table. es.n and es.off in.
 void yralign(KorvaneArgs& a, EngineState& es);
 
 // Set every cell of the weights table in rows 1..nspan, columns 1..nser (of

@@ -235,7 +235,6 @@ void rcs_iteration(KorvaneArgs& a, EngineState& es) {
     float* s = thread_work<FitWork>().s.data();
     for (int i = lo + 1; i <= hi; ++i) {
       const int n = es.n[i - 1];
-      std::fill_n(es.sfmat.col(i), es.nspan, rmiss);
       signal_free(a, es, i, s);
       std::copy_n(s, n, es.sfmat.col(i));
       es.ioptit(i, it + 1) = a.io.iopt;
@@ -345,7 +344,7 @@ void chronology_step(KorvaneArgs& a, EngineState& es) {
   float* crn = a.res.crnssf.col(1);
   float* cit = a.wk.crnit.col(it + 1);
   robsum(a.sd.idxmat, es.wts, nspan, a.sd.nser, crn, a.res.crnssf.col(2), es.varrat.data(),
-         a.res.nc.data(), a.op.imean);
+         a.res.nc.data(), a.op.imean, es.off.data(), es.n.data());
   for (int j = 0; j < nspan; ++j) {
     if (crn[j] < 0.0f) crn[j] = 0.0f;
     cit[j] = crn[j];
@@ -458,17 +457,8 @@ int sf_iterate(KorvaneArgs& a, EngineState& es) {
     held.clear();
     SfStep step;
     try {
-      // Both iterations write every series' own years below, so only the
-      // years outside them need the missing mark.
-      parallel_for(a.sd.nser, [&](int first, int last) {
-        for (int i = first + 1; i <= last; ++i) {
-          float* c = es.sfidx.col(i);
-          const int lo = std::clamp(es.off[i - 1], 0, es.nspan);
-          const int hi = std::clamp(es.off[i - 1] + es.n[i - 1], lo, es.nspan);
-          std::fill(c, c + lo, rmiss);
-          std::fill(c + hi, c + es.nspan, rmiss);
-        }
-      });
+      // Both iterations write every series' own years below, and no reader
+      // of sfidx looks outside them, so the other cells are left alone.
       if (op.ircs == 1)
         rcs_iteration(a, es);
       else

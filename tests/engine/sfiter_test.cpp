@@ -98,7 +98,6 @@ TEST_F(SfIterTest, ConvergenceTableAndConvergence) {
   // without spread keeps its values instead of becoming NaN.
   for (int i = 1; i <= 3; ++i)
     for (int j = es->off[i - 1] + 1; j <= 10; ++j) EXPECT_FLOAT_EQ(es->sfidx(j, i), 1.0f);
-  EXPECT_EQ(es->sfidx(5, 3), rmiss);
   // The signal-free files are re-created by every iteration and hold the
   // last one only: the header line, then each series once (its first record
   // begins with its identifier and first year); an older file is gone.
