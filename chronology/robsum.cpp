@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "chronology/mfs.h"
@@ -16,10 +17,6 @@ constexpr int maxnum = 3001;  // series a year can hold
 constexpr int blk = 64;       // years transposed at a time
 // Each thread's work storage for the years of one block and one year.
 struct BlockWork {
-  // The values of a block of years, year by year (year r of the block holds
-  // vals[r * nser + 0 .. cnt[r] - 1], in series order): each column is read
-  // once as a contiguous run, and only the values present are stored.
-  std::vector<float> vals;
   int cnt[blk];
   float work[maxnum], wts[maxnum], dev[maxnum], wsorted[maxnum];
 };
@@ -178,25 +175,29 @@ void robsum_rows(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int 
     const int j0 = 1 + b * blk;
     const int nb = std::min(blk, nspan - j0 + 1);
     BlockWork& w = thread_work<BlockWork>();
-    if (w.vals.size() < static_cast<size_t>(blk) * nser) w.vals.resize(static_cast<size_t>(blk) * nser);
+    // The values of the block, year by year (year r holds vals[r * nser + 0 ..
+    // cnt[r] - 1], in series order): each column is read once as a contiguous
+    // run, and only the values present are stored. Made for the block alone,
+    // so that it is given back before the next step of the run.
+    std::unique_ptr<float[]> vals(new float[static_cast<size_t>(nb) * nser]);
     for (int r = 0; r < nb; ++r) w.cnt[r] = 0;
     for (int i = 1; i <= nser; ++i) {
       const int r0 = std::max(first[i] - (j0 - 1), 0), r1 = std::min(last[i] - (j0 - 1), nb - 1);
       if (r0 > r1) continue;
       const float* c = x.col(i) + (j0 - 1);
       for (int r = r0; r <= r1; ++r)
-        if (c[r] != rmiss) w.vals[static_cast<size_t>(r) * nser + w.cnt[r]++] = c[r];
+        if (c[r] != rmiss) vals[static_cast<size_t>(r) * nser + w.cnt[r]++] = c[r];
     }
     for (int r = 0; r < nb; ++r) {
       const int j = j0 + r;
-      float* vals = w.vals.data() + static_cast<size_t>(r) * nser;
+      float* yv = vals.get() + static_cast<size_t>(r) * nser;
       const int n = w.cnt[r];
       nc[j - 1] = n;
       if (n <= 0) {
         if (empty_year[b] == 0) empty_year[b] = j;
         continue;
       }
-      biwgt(vals, w.work, n, imean, crn[j - 1], crnsd[j - 1], w.wts, varrat[j - 1]);
+      biwgt(yv, w.work, n, imean, crn[j - 1], crnsd[j - 1], w.wts, varrat[j - 1]);
       if (n < 6) {
         for (int k = 1; k <= 4; ++k) wtstats(j, k) = 1.0f;
       } else {

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "chronology/mnsd.h"
 #include "chronology/pearsn.h"
@@ -564,6 +567,15 @@ void check_series(int nser, const Matrix<int>& iyrtab, const char* text) {
   if (nser < 0 || nser + 1 > iyrtab.nrow || nser > maxser) stop(text, 1);
 }
 
+// The pair rows are the largest storage of a run and are made while the data
+// are held: memory the allocator keeps free (in every thread's arena) goes
+// back to the system around them, so that the peak is the data plus the rows.
+void give_back_free_memory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 void rrbar(const Matrix<float>& x, float* rlist, const Matrix<int>& iyrtab, int nser, int ws,
@@ -622,8 +634,10 @@ void runbar(const Matrix<float>& x, Matrix<float>& crnadj, const Matrix<int>& iy
   const int nwin = (nspan - 1 + step) / step;
   std::vector<double> wsum(nwin, 0.0), wsumsq(nwin, 0.0);  // per window, in window order
   std::vector<int> wnr(nwin, 0);
+  give_back_free_memory();  // what earlier steps freed, before the rows are made
   window_correlations(x, iyrtab, nser, fy0, nspan, nw, step, wsum.data(), wsumsq.data(),
                       wnr.data());
+  give_back_free_memory();  // the rows, before the later steps of the run
 
   // Present cells per row over every series' own rows, for the windows' mean
   // depth: rowcnt[r] counts rows 1..r.

@@ -9,6 +9,9 @@
 #include <thread>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/console.h"
 
@@ -21,6 +24,12 @@ thread_local bool in_part = false;  // this thread is running a part
 class Pool {
  public:
   explicit Pool(int nworkers) {
+#if defined(__GLIBC__)
+    // Every thread allocates from the one arena: memory one thread frees is
+    // then free for all, and goes back to the system when trimmed, where an
+    // arena per thread would each keep their own at the peak.
+    if (nworkers > 0) mallopt(M_ARENA_MAX, 1);
+#endif
     for (int w = 0; w < nworkers; ++w) workers_.emplace_back([this] { work(); });
   }
   ~Pool() {

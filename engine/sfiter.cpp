@@ -105,26 +105,42 @@ void close_sf_files(EngineState& es) {
 // the last iteration only, and editing every series of every iteration cost
 // more than the fits: the records are written once, when the loop leaves the
 // iteration (a stop in the middle included), which gives the same files.
+// Records whose values stay in the engine's matrices until the files are
+// written are held as pointers to them; the others are copied.
 struct HeldRecords {
-  std::vector<float> vals[3];  // the three records of each series, one after another
+  std::vector<float> vals[3];  // the three copied records of each series, one after another
   std::vector<int> series;     // series numbers, in the order they were made
-  std::vector<size_t> at;      // where each series' values start in vals
+  std::vector<size_t> at;      // where each copied series' values start in vals
+  std::vector<std::array<const float*, 3>> kept;  // or its records in place (all null if copied)
   bool pending = false;        // records held that are not in the files yet
   void clear() {
     for (auto& v : vals) v.clear();
     series.clear();
     at.clear();
+    kept.clear();
     pending = true;
   }
 };
 HeldRecords held;
 
-// One series' three records: signal-free values and curve less addcon, indices.
-void write_records(KorvaneArgs& a, int i, const float* raw, const float* crv, const float* idx) {
-  const int n = std::max(0, a.sd.iyrtab(i, 2) - a.sd.iyrtab(i, 1) + 1);  // as write_series reads
+// Values in a series' records, as write_series reads them.
+int record_length(const KorvaneArgs& a, int i) {
+  return std::max(0, a.sd.iyrtab(i, 2) - a.sd.iyrtab(i, 1) + 1);
+}
+
+// One series' three records: signal-free values and curve less addcon,
+// indices. in_place: the three stay unchanged until the records are written.
+void write_records(KorvaneArgs& a, int i, const float* raw, const float* crv, const float* idx,
+                   bool in_place = false) {
+  const int n = record_length(a, i);
   const float* src[3] = {raw, crv, idx};
   held.series.push_back(i);
   held.at.push_back(held.vals[0].size());
+  if (in_place) {
+    held.kept.push_back({raw, crv, idx});
+    return;
+  }
+  held.kept.push_back({nullptr, nullptr, nullptr});
   for (int u = 0; u < 3; ++u) held.vals[u].insert(held.vals[u].end(), src[u], src[u] + n);
 }
 
@@ -135,8 +151,10 @@ void flush_records(KorvaneArgs& a, EngineState& es) {
   static constexpr const char* tags[3] = {"ssfraw", "ssfcrv", "ssfind"};
   open_sf_files(a, es);
   for (size_t k = 0; k < held.series.size(); ++k)
-    for (int u = 0; u < 3; ++u)
-      write_series(a, es, held.series[k], *sf_unit(es, u), held.vals[u].data() + held.at[k], tags[u]);
+    for (int u = 0; u < 3; ++u) {
+      const float* v = held.kept[k][u] ? held.kept[k][u] : held.vals[u].data() + held.at[k];
+      write_series(a, es, held.series[k], *sf_unit(es, u), const_cast<float*>(v), tags[u]);  // only read
+    }
   close_sf_files(es);
 }
 
@@ -246,6 +264,9 @@ void rcs_iteration(KorvaneArgs& a, EngineState& es) {
     plt1(maxyrs, maxser, es.rmean.data(), rfit, 1, es.nage, rmiss, title, es.imin);
   store_curve(es, rfit);
 
+  size_t total = 0;
+  for (int i = 1; i <= nser; ++i) total += record_length(a, i);
+  for (auto& v : held.vals) v.reserve(total);
   float* curve = es.crvser.data();
   float* idx = es.idxser.data();
   const std::string ptitle = with_number("Iteration #                        ", 35, 13, "(i4)", it);
@@ -333,7 +354,9 @@ void individual_iteration(KorvaneArgs& a, EngineState& es) {
                    es.sf.rawrec.data(), es.sf.crvrec.data());
       },
       [&](int i) {
-        write_records(a, i, es.rawmatf.col(i), es.crvmatf.col(i), es.sfidx.col(i) + es.off[i - 1]);
+        // Only the next iteration's fits change these columns.
+        write_records(a, i, es.rawmatf.col(i), es.crvmatf.col(i), es.sfidx.col(i) + es.off[i - 1],
+                      true);
       });
 }
 
