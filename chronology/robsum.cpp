@@ -162,11 +162,12 @@ void check_count(int nser) {
   }
 }
 
-// The means of years 1..nspan from the rows first[i]..last[i] (0-based) of
-// each column i, which hold every value of the column.
+// The means of years 1..nspan from the years first[i]..last[i] (0-based) of
+// each column i, which hold every value of the column; year j of column i is
+// its row j - shift[i] (shift empty: row j).
 void robsum_rows(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser, float* crn,
                  float* crnsd, float* varrat, int* nc, int imean, const std::vector<int>& first,
-                 const std::vector<int>& last) {
+                 const std::vector<int>& last, const std::vector<int>& shift = {}) {
   // Blocks of years run apart; a year without values is left to the end,
   // where the first of them stops the run as the year-by-year loop would.
   const int nblk = (nspan + blk - 1) / blk;
@@ -184,7 +185,8 @@ void robsum_rows(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int 
     for (int i = 1; i <= nser; ++i) {
       const int r0 = std::max(first[i] - (j0 - 1), 0), r1 = std::min(last[i] - (j0 - 1), nb - 1);
       if (r0 > r1) continue;
-      const float* c = x.col(i) + (j0 - 1);
+      // c[r] is year j0 + r; r0..r1 lie within the column's own rows.
+      const float* c = x.col(i) + (j0 - 1 - (shift.empty() ? 0 : shift[i]));
       for (int r = r0; r <= r1; ++r)
         if (c[r] != rmiss) vals[static_cast<size_t>(r) * nser + w.cnt[r]++] = c[r];
     }
@@ -246,12 +248,17 @@ void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser,
 }
 
 void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser, float* crn,
-            float* crnsd, float* varrat, int* nc, int imean, const int* off, const int* len) {
+            float* crnsd, float* varrat, int* nc, int imean, const int* off, const int* len,
+            bool justified) {
   check_count(nser);
-  std::vector<int> first(nser + 1, 0), last(nser + 1, -1);
+  std::vector<int> first(nser + 1, 0), last(nser + 1, -1), shift;
   for (int i = 1; i <= nser; ++i) {
     first[i] = std::max(off[i - 1], 0);
     last[i] = std::min(off[i - 1] + len[i - 1], nspan) - 1;
   }
-  robsum_rows(x, wtstats, nspan, nser, crn, crnsd, varrat, nc, imean, first, last);
+  if (justified) {
+    shift.assign(nser + 1, 0);
+    for (int i = 1; i <= nser; ++i) shift[i] = off[i - 1];
+  }
+  robsum_rows(x, wtstats, nspan, nser, crn, crnsd, varrat, nc, imean, first, last, shift);
 }

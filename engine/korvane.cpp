@@ -33,7 +33,7 @@ void fit_rows(const SeriesData& sd, EngineState& es) {
   const int nser = sd.nser;
   const int nlong = *std::max_element(es.n.begin(), es.n.begin() + nser);
   es.sfmat.set_rows(nlong, nser);  // left-justified: rows 1..n of series i
-  es.sfidx.set_rows(es.nspan, nser);
+  es.sfidx.set_rows(nlong, nser);
   for (Matrix<float>* m :
        {&es.rawmat0, &es.crvmat0, &es.idxmat0, &es.rawmatf, &es.crvmatf, &es.idxmatf})
     m->set_rows(nlong, nser);

@@ -81,7 +81,7 @@ struct KorvaneWork {
 // by Matrix, so only the cells a data set uses are ever touched; korvane_setup
 // gives the per-series ones the rows of the data set (span or longest series).
 struct EngineState {
-  // Signal-free series (left-justified) and indices (year-aligned).
+  // Signal-free series and indices, both left-justified (row k: value k of the series).
   Matrix<float> sfmat{maxyrs, maxser};
   Matrix<float> sfidx{maxyrs, maxser};
   // Regional-curve history: entry k, column c at column rchist_col(k, c) (plots/plt4.h).
@@ -199,8 +199,8 @@ void history_plots(KorvaneArgs& a, EngineState& es);
 
 // korvane_setup: the set-up of every call: on regional-curve calls (no other
 // call reads it) rchist to -999.0 with the rows of the ages reached; dorbar,
-// the option at entry, f0, lastyr, nspan, n(i), off(i); the rows of sfmat and
-// sfidx (nspan) and of the six comparison matrices (the longest series); the
+// the option at entry, f0, lastyr, nspan, n(i), off(i); the rows of sfmat,
+// sfidx and the six comparison matrices (the longest series); the
 // per-year mean segment length (avgseg) and mean approximate tree age
 // (mtreeage) through idxmat, which is left holding each series' tree ages
 // year-aligned; curv(1..nspan) := 0; their plot when iredo and nrestart are 0.

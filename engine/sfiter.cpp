@@ -285,7 +285,7 @@ void rcs_iteration(KorvaneArgs& a, EngineState& es) {
     calind(m, curve, idx, n, index_kind(a.op));
     for (int k = 1; k <= n; ++k) {
       sd.idxmat(o + k, i) = idx[k - 1];
-      es.sfidx(o + k, i) = idx[k - 1];
+      es.sfidx(k, i) = idx[k - 1];
       es.sf.rawrec[k - 1] = sfv[k - 1] - a.op.addcon;
       es.sf.crvrec[k - 1] = curve[k - 1] - a.op.addcon;
     }
@@ -335,7 +335,7 @@ void fit_series(KorvaneArgs& a, EngineState& es, int i, float* s, float* curv, f
     if (sigma > 0.0f && std::isfinite(sigma))
       for (int k = 0; k < n; ++k) idx[k] = (idx[k] - mu) / sigma * es.sdstd[i - 1] + mu;
   }
-  for (int k = 1; k <= n; ++k) es.sfidx(o + k, i) = idx[k - 1];
+  for (int k = 1; k <= n; ++k) es.sfidx(k, i) = idx[k - 1];
 }
 
 // One iteration with individual curves. The series are fitted apart, on
@@ -355,8 +355,7 @@ void individual_iteration(KorvaneArgs& a, EngineState& es) {
       },
       [&](int i) {
         // Only the next iteration's fits change these columns.
-        write_records(a, i, es.rawmatf.col(i), es.crvmatf.col(i), es.sfidx.col(i) + es.off[i - 1],
-                      true);
+        write_records(a, i, es.rawmatf.col(i), es.crvmatf.col(i), es.sfidx.col(i), true);
       });
 }
 
