@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chronology/robsum.h"
+#include "common/parallel.h"
 #include "engine/adjust.h"
 #include "engine/stdpass.h"
 #include "platform/console.h"
@@ -70,6 +71,9 @@ void korvane_setup(KorvaneArgs& a, EngineState& es) {
   }
   check_span(sd, es);
   fit_rows(sd, es);
+  long values = 0;
+  for (int i = 1; i <= nser; ++i) values += es.n[i - 1];
+  fit_threads_to(values);
   if (a.op.ircs == 1) reset_rchist(sd, es);  // only regional curves keep a history
   es.ncurv = 0;
 
