@@ -16,7 +16,7 @@ namespace {
 // Open name for writing (replacing a file of that name); the run cannot go
 // on without its result files.
 void open_out(TextFile& f, const std::string& name) {
-  if (!file_open_write(f, name)) stop(" Cannot create file: " + name, 1);
+  file_create(f, name, " Cannot create file: " + name);
 }
 
 // The base name datfil(1:lbase) followed by the suffix.

@@ -90,7 +90,7 @@ void open_report(RunStart& rs) {
   rs.lbase = lbasnm(rs.datfil);
   rs.outfil = rptname(rs.datfil);
   if (file_is_open(rs.rpt)) file_close(rs.rpt);
-  if (!file_open_write(rs.rpt, rs.outfil)) stop(" Cannot create the report file " + rs.outfil, 1);
+  file_create(rs.rpt, rs.outfil, " Cannot create the report file " + rs.outfil);
   for (const auto& l : banner()) file_write_line(rs.rpt, l);
   file_write_line(rs.rpt, "");
   file_write_line(rs.rpt, " THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");

@@ -55,7 +55,7 @@ void show(EngineState& es, const float* y1, const float* y2, int w1, int w2, int
 void rbar_eps(KorvaneArgs& a, EngineState& es, std::string_view suffix, bool isstd, bool plots) {
   const int nspan = es.nspan;
   const std::string name = engine_fname(a, es, suffix);
-  if (!file_open_write(es.u33, name)) stop(" Cannot create file: " + name, 1);
+  file_create(es.u33, name, " Cannot create file: " + name);
   int nw = a.op.nw, nover = a.op.nw - 1, nseg = 0;
   runbar(a.sd.idxmat, a.wk.crnadj, a.sd.iyrtab, a.sd.nser, a.wk.rbtab, a.wk.rbser, nseg, nw,
          nover, es.u33, a.io.nrestart);

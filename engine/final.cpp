@@ -165,7 +165,7 @@ void fill_ref(EngineState& es, int n, float v) { std::fill_n(es.refser.data(), n
 // The regional-curve table and the two views of the stored regional curves.
 void rcs_outputs(KorvaneArgs& a, EngineState& es) {
   const std::string name = engine_fname(a, es, "_RCScurves.txt");
-  if (!file_open_write(es.u70, name)) stop(" Cannot create file: " + name, 1);
+  file_create(es.u70, name, " Cannot create file: " + name);
   rcs_table(es.u70, es.rchist, es.ncurv, es.nage);
   file_close(es.u70);
   plt4(maxyrs, 100, es.rchist, es.nage, es.ncurv, es.imin, rmiss);

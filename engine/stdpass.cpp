@@ -29,7 +29,7 @@ void open_series_files(KorvaneArgs& a, EngineState& es, std::string_view stage, 
   for (int kind = 0; kind < (indices ? 3 : 2); ++kind) {
     // Opening for writing replaces an older file of the name with an empty one.
     const std::string name = engine_fname(a, es, series_file_suffix(a.op, stage, kind));
-    if (!file_open_write(*units[kind], name)) stop(" Cannot create file: " + name, 1);
+    file_create(*units[kind], name, " Cannot create file: " + name);
     file_write_line(*units[kind], a.sd.hdrtxt[0]);
   }
 }

@@ -142,6 +142,12 @@ bool file_exists(std::string_view name) {
   return stat(std::string(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+void file_create(TextFile& f, std::string_view name, std::string_view text) {
+  if (file_open_write(f, name)) return;
+  const int err = errno;
+  stop(std::string(text) + ": " + std::strerror(err != 0 ? err : EIO), 1);
+}
+
 std::string file_open_problem(std::string_view name) {
   if (!file_exists(name)) return "not found";
   TextFile probe;

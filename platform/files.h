@@ -27,6 +27,9 @@ struct TextFile final : RecordSource {
 bool file_open_read(TextFile& f, std::string_view name);
 // Open for writing, replacing an existing file; false when it cannot be created.
 bool file_open_write(TextFile& f, std::string_view name);
+// Open for writing like file_open_write; when the file cannot be created the
+// run stops (status 1) with text followed by ": " and the system's reason.
+void file_create(TextFile& f, std::string_view name, std::string_view text);
 // Open for appending (created when missing).
 bool file_open_append(TextFile& f, std::string_view name);
 bool file_is_open(const TextFile& f);

@@ -55,7 +55,7 @@ void savcen(char option, int value1, int value2, const Matrix<float>& rwmat, flo
                      value_field(option, value1, value2) + ".txt";
   std::string field = name;
   if (field.size() < 80) field.resize(80, ' ');
-  if (!file_open_write(unit, name)) stop(" Cannot create the censored data file " + name, 1);
+  file_create(unit, name, " Cannot create the censored data file " + name);
   con_line("");
   con_line(" File for censored data created: " + field);
   for (auto& h : hdrtxt) {

@@ -335,7 +335,7 @@ TEST(RunEnd, AFileThatCannotBeCreatedStopsTheRun) {
     crncol(*e.sd, e.rs, e.op, *e.res);
   } catch (const RunStop& s) {
     status = s.status;
-    EXPECT_EQ(s.text, " Cannot create file: nosuchdir/x_crns_col.txt");
+    EXPECT_EQ(s.text, " Cannot create file: nosuchdir/x_crns_col.txt: No such file or directory");
   }
   EXPECT_EQ(status, 1);
 }

@@ -56,3 +56,33 @@ TEST(DiskFull, EachKindOfOutputFileStopsTheRun) {
     EXPECT_EQ(r.out.find("Normal termination"), std::string::npos);
   }
 }
+
+// An output name taken by a folder cannot be created: the run stops at once
+// with the file's line and the system's reason, status 1.
+TEST(DiskFull, AnOutputNameThatIsAFolderStopsTheRun) {
+  struct Case {
+    std::string answers;
+    const char* file;
+    const char* line;  // the stop line before the reason
+  } cases[] = {
+      {defaults, "cam10_out_vTarvenhold_Single_QLDX.txt", " Cannot create the report file "},
+      {censored, "cam10_mnsl=150.txt", " Cannot create the censored data file "},
+      {defaults, "cam10_STD_RAW_Data.txt", " Cannot create file: "},
+      {defaults, "cam10_SSF_RAW_Ratios.txt", " Cannot create file: "},
+      {defaults, "cam10_Std_RBAR.txt", " Cannot create file: "},
+      {regional, "cam10_RCScurves.txt", " Cannot create file: "},
+      {defaults, "cam10_spectra.txt", " Cannot create file: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testkit::Scratch s;
+    s.copy_in(fixtures + "cam10.rwl", "cam10.rwl");
+    std::filesystem::create_directory(s.path(c.file));
+    const auto r =
+        testkit::run_tarvenhold(s.dir, "cam10.rwl\n1\n" + c.answers + std::string(800, '\n'));
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string(c.line) + c.file + ": Is a directory\n");
+    EXPECT_EQ(r.out.find("Normal termination"), std::string::npos);
+  }
+}
