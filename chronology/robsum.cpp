@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "chronology/mfs.h"
@@ -16,10 +17,6 @@ constexpr int maxnum = 3001;  // series a year can hold
 constexpr int blk = 64;       // years transposed at a time
 // Each thread's work storage for the years of one block and one year.
 struct BlockWork {
-  // The values of a block of years, year by year (year r of the block holds
-  // vals[r * nser + 0 .. cnt[r] - 1], in series order): each column is read
-  // once as a contiguous run, and only the values present are stored.
-  std::vector<float> vals;
   int cnt[blk];
   float work[maxnum], wts[maxnum], dev[maxnum], wsorted[maxnum];
 };
@@ -154,32 +151,23 @@ void biwgt(float* x, float* work, int n, int imean, float& xloc, float& xscale, 
   varrat = (scale > 0.0) ? static_cast<float>(v / (scale * scale)) : 1.0f;
 }
 
-void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser, float* crn,
-            float* crnsd, float* varrat, int* nc, int imean, int /*maxser*/) {
+namespace {
+
+void check_count(int nser) {
   if (nser > maxnum) {
     con_write("(/1x,'Error in Sbr ROBSUM: Max number of series exceeded')", {});
     con_write("(1x,'Maximum allowed:',i6,5x,'Number sent:',i6)", {maxnum, nser});
     con_write("(1x,'*** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***')", {});
     stop("", 1);
   }
-  // The rows each column holds values in: a column is passed over by every
-  // block of years outside them.
-  std::vector<int> first(nser + 1, 0), last(nser + 1, -1);
-  parallel_for(nser, [&](int lo, int hi) {
-    for (int i = lo + 1; i <= hi; ++i) {
-      const float* c = x.col(i);
-      // Stretches that are all missing (the same bytes as the mark, -999
-      // being an ordinary value) are passed over at the speed of memcmp.
-      int f = 0, l = nspan;
-      while (f + blk <= nspan && std::memcmp(c + f, missing_block, sizeof(float) * blk) == 0) f += blk;
-      while (f < nspan && c[f] == rmiss) ++f;
-      while (l - blk >= f && std::memcmp(c + l - blk, missing_block, sizeof(float) * blk) == 0) l -= blk;
-      --l;
-      while (l >= f && c[l] == rmiss) --l;
-      first[i] = f;
-      last[i] = l;
-    }
-  });
+}
+
+// The means of years 1..nspan from the years first[i]..last[i] (0-based) of
+// each column i, which hold every value of the column; year j of column i is
+// its row j - shift[i] (shift empty: row j).
+void robsum_rows(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser, float* crn,
+                 float* crnsd, float* varrat, int* nc, int imean, const std::vector<int>& first,
+                 const std::vector<int>& last, const std::vector<int>& shift = {}) {
   // Blocks of years run apart; a year without values is left to the end,
   // where the first of them stops the run as the year-by-year loop would.
   const int nblk = (nspan + blk - 1) / blk;
@@ -188,25 +176,30 @@ void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser,
     const int j0 = 1 + b * blk;
     const int nb = std::min(blk, nspan - j0 + 1);
     BlockWork& w = thread_work<BlockWork>();
-    if (w.vals.size() < static_cast<size_t>(blk) * nser) w.vals.resize(static_cast<size_t>(blk) * nser);
+    // The values of the block, year by year (year r holds vals[r * nser + 0 ..
+    // cnt[r] - 1], in series order): each column is read once as a contiguous
+    // run, and only the values present are stored. Made for the block alone,
+    // so that it is given back before the next step of the run.
+    std::unique_ptr<float[]> vals(new float[static_cast<size_t>(nb) * nser]);
     for (int r = 0; r < nb; ++r) w.cnt[r] = 0;
     for (int i = 1; i <= nser; ++i) {
       const int r0 = std::max(first[i] - (j0 - 1), 0), r1 = std::min(last[i] - (j0 - 1), nb - 1);
       if (r0 > r1) continue;
-      const float* c = x.col(i) + (j0 - 1);
+      // c[r] is year j0 + r; r0..r1 lie within the column's own rows.
+      const float* c = x.col(i) + (j0 - 1 - (shift.empty() ? 0 : shift[i]));
       for (int r = r0; r <= r1; ++r)
-        if (c[r] != rmiss) w.vals[static_cast<size_t>(r) * nser + w.cnt[r]++] = c[r];
+        if (c[r] != rmiss) vals[static_cast<size_t>(r) * nser + w.cnt[r]++] = c[r];
     }
     for (int r = 0; r < nb; ++r) {
       const int j = j0 + r;
-      float* vals = w.vals.data() + static_cast<size_t>(r) * nser;
+      float* yv = vals.get() + static_cast<size_t>(r) * nser;
       const int n = w.cnt[r];
       nc[j - 1] = n;
       if (n <= 0) {
         if (empty_year[b] == 0) empty_year[b] = j;
         continue;
       }
-      biwgt(vals, w.work, n, imean, crn[j - 1], crnsd[j - 1], w.wts, varrat[j - 1]);
+      biwgt(yv, w.work, n, imean, crn[j - 1], crnsd[j - 1], w.wts, varrat[j - 1]);
       if (n < 6) {
         for (int k = 1; k <= 4; ++k) wtstats(j, k) = 1.0f;
       } else {
@@ -226,4 +219,46 @@ void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser,
       BlockWork& w = thread_work<BlockWork>();
       biwgt(nullptr, w.work, 0, imean, crn[j - 1], crnsd[j - 1], w.wts, varrat[j - 1]);
     }
+}
+
+}  // namespace
+
+void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser, float* crn,
+            float* crnsd, float* varrat, int* nc, int imean, int /*maxser*/) {
+  check_count(nser);
+  // The rows each column holds values in: a column is passed over by every
+  // block of years outside them.
+  std::vector<int> first(nser + 1, 0), last(nser + 1, -1);
+  parallel_for(nser, [&](int lo, int hi) {
+    for (int i = lo + 1; i <= hi; ++i) {
+      const float* c = x.col(i);
+      // Stretches that are all missing (the same bytes as the mark, -999
+      // being an ordinary value) are passed over at the speed of memcmp.
+      int f = 0, l = nspan;
+      while (f + blk <= nspan && std::memcmp(c + f, missing_block, sizeof(float) * blk) == 0) f += blk;
+      while (f < nspan && c[f] == rmiss) ++f;
+      while (l - blk >= f && std::memcmp(c + l - blk, missing_block, sizeof(float) * blk) == 0) l -= blk;
+      --l;
+      while (l >= f && c[l] == rmiss) --l;
+      first[i] = f;
+      last[i] = l;
+    }
+  });
+  robsum_rows(x, wtstats, nspan, nser, crn, crnsd, varrat, nc, imean, first, last);
+}
+
+void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser, float* crn,
+            float* crnsd, float* varrat, int* nc, int imean, const int* off, const int* len,
+            bool justified) {
+  check_count(nser);
+  std::vector<int> first(nser + 1, 0), last(nser + 1, -1), shift;
+  for (int i = 1; i <= nser; ++i) {
+    first[i] = std::max(off[i - 1], 0);
+    last[i] = std::min(off[i - 1] + len[i - 1], nspan) - 1;
+  }
+  if (justified) {
+    shift.assign(nser + 1, 0);
+    for (int i = 1; i <= nser; ++i) shift[i] = off[i - 1];
+  }
+  robsum_rows(x, wtstats, nspan, nser, crn, crnsd, varrat, nc, imean, first, last, shift);
 }

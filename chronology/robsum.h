@@ -15,6 +15,13 @@
 // pauses with "fatal error in biwgt: n is zero or negative" and stops (status 1).
 void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser, float* crn,
             float* crnsd, float* varrat, int* nc, int imean, int maxser = 3001);
+// The same from known rows: column i holds its values for years off[i-1] + 1
+// .. off[i-1] + len[i-1] (cut to 1..nspan), in those rows or, justified, in
+// rows 1..len[i-1]; nothing else of it is read, so the cells outside need no
+// missing mark.
+void robsum(const Matrix<float>& x, Matrix<float>& wtstats, int nspan, int nser, float* crn,
+            float* crnsd, float* varrat, int* nc, int imean, const int* off, const int* len,
+            bool justified = false);
 
 // biwgt: one year's n values x(1..n) (in; sorted ascending on return unless
 // imean is 1), work(1..n) (work: the sorted absolute deviations from the

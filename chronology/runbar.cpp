@@ -5,6 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "chronology/mnsd.h"
 #include "chronology/pearsn.h"
@@ -265,7 +268,7 @@ struct Pass {
   std::vector<std::unique_ptr<double[]>> row;
   std::vector<int> pred1, pred2; // binade of the sums before the series' row, last window
   std::vector<size_t> pos;       // per row of the current window: start of its terms
-  std::vector<float> terms;      // the current window's terms, pairs in order
+  std::vector<float> terms;      // one row's terms, when its sums are made term by term
   std::vector<RowOut> rows;
   std::vector<int> cut;          // rows of each part
 };
@@ -319,6 +322,30 @@ TV_WIDE int add_products_correlate(double* __restrict p, const double* __restric
   return nr;
 }
 
+// As add_products_correlate with the products already added: out(m) from
+// p(1..len) as it stands.
+TV_WIDE void correlate(const double* __restrict p, const double* __restrict sx,
+                       const double* __restrict iv, const int* __restrict ok, int len, double mxb,
+                       double invb, float* __restrict out) {
+  int m = 0;
+  for (; m + 4 <= len; m += 4) {
+    d4 pm, sm, im;
+    i4 om;
+    std::memcpy(&pm, p + m, sizeof pm);
+    std::memcpy(&sm, sx + m, sizeof sm);
+    std::memcpy(&im, iv + m, sizeof im);
+    std::memcpy(&om, ok + m, sizeof om);
+    const f4 r = __builtin_convertvector((pm - sm * mxb) * im * invb, f4);
+    const i4 keep = (om != 0) & (r > 0.0f);
+    const i4 bits = (i4)r & keep;
+    std::memcpy(out + m, &bits, sizeof bits);
+  }
+  for (; m < len; ++m) {
+    const float r = static_cast<float>((p[m] - sx[m] * mxb) * iv[m] * invb);
+    out[m] = ok[m] && r > 0.0f ? r : 0.0f;
+  }
+}
+
 // The row of series k = act[b] for the current row t: reset where a pair is
 // new, the products of the year added, and on a window the correlations of
 // the row's pairs written to out (0 where none or not positive) with their
@@ -363,6 +390,32 @@ void update_row(Pass& ps, int t, int lo, int b, bool eval, bool sparse, float* o
   if (ps.pred2[k] != Grid::none) g2 = grid_of(pow2(ps.pred2[k]));
   ro.gs = grid_sums(out, len, g1, g2);
 }
+
+// The terms update_row wrote to out for the row of k = act[b] on the window
+// just updated, made again from the row's sums: a window's terms are not
+// kept, as they would take half the storage of the rows.
+void row_terms(const Pass& ps, int lo, int b, bool sparse, float* out) {
+  const int k = ps.act[b];
+  const int len = sparse ? b : k - lo;
+  const double* p = ps.row[k].get() + (lo - ps.rlo[k]);
+  const bool okb = ps.oka[k];
+  const double mxb = ps.mxa[k], invb = ps.inva[k];
+  if (!sparse && okb) {
+    correlate(p, ps.sxa.data() + lo, ps.inva.data() + lo, ps.oka.data() + lo, len, mxb, invb, out);
+    return;
+  }
+  for (int m = 0; m < len; ++m) {
+    const int i = sparse ? ps.act[m] : lo + m;
+    float r = 0.0f;
+    if (okb && ps.oka[i]) r = static_cast<float>((p[i - lo] - ps.sxa[i] * mxb) * ps.inva[i] * invb);
+    out[m] = r > 0.0f ? r : 0.0f;
+  }
+}
+
+// Each thread's terms of the row it updates.
+struct RowTerms {
+  std::vector<float> v;
+};
 
 // Positive correlations of every window of nw rows that ends on a window of
 // the grid (starts 1, 1 + step, ...), into wsum, wsumsq and wnr.
@@ -508,7 +561,6 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
     for (int b = 1; b < na; ++b)
       ps.pos[b + 1] = ps.pos[b] + static_cast<size_t>(sparse ? b : act[b] - lo);
     const size_t total = ps.pos[na];
-    if (eval && ps.terms.size() < total) ps.terms.resize(total);
     ps.rows.resize(na);
     // A new row takes the grids of the row before it as its guess.
     if (eval)
@@ -527,8 +579,12 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
       ps.cut[p] = std::max(b, ps.cut[p - 1]);
     }
     parallel_parts(nparts, [&](int p) {
-      for (int b = ps.cut[p]; b < ps.cut[p + 1]; ++b)
-        update_row(ps, t, lo, b, eval, sparse, ps.terms.data() + ps.pos[b], ps.rows[b]);
+      std::vector<float>& out = thread_work<RowTerms>().v;
+      for (int b = ps.cut[p]; b < ps.cut[p + 1]; ++b) {
+        const size_t len = ps.pos[b + 1] - ps.pos[b];
+        if (eval && out.size() < len) out.resize(len);
+        update_row(ps, t, lo, b, eval, sparse, out.data(), ps.rows[b]);
+      }
     });
     if (!eval) continue;
 
@@ -546,9 +602,12 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
       nr += ro.nr;
       const bool fast1 = ro.nr == 0 || (same1 && add_block(sum, g1, ro.gs.s1));
       const bool fast2 = ro.nr == 0 || (same2 && add_block(sumsq, g2, ro.gs.s2));
-      if (!fast1 || !fast2)
-        exact_add(ps.terms.data() + ps.pos[b], static_cast<int>(ps.pos[b + 1] - ps.pos[b]), sum,
-                  sumsq, !fast1, !fast2);
+      if (!fast1 || !fast2) {
+        const int len = static_cast<int>(ps.pos[b + 1] - ps.pos[b]);
+        if (ps.terms.size() < static_cast<size_t>(len)) ps.terms.resize(len);
+        row_terms(ps, lo, b, sparse, ps.terms.data());
+        exact_add(ps.terms.data(), len, sum, sumsq, !fast1, !fast2);
+      }
     }
     const int k = (s - 1) / step;
     wsum[k] = sum;
@@ -562,6 +621,15 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
 // read or write past them.
 void check_series(int nser, const Matrix<int>& iyrtab, const char* text) {
   if (nser < 0 || nser + 1 > iyrtab.nrow || nser > maxser) stop(text, 1);
+}
+
+// The pair rows are the largest storage of a run and are made while the data
+// are held: memory the allocator keeps free (in every thread's arena) goes
+// back to the system around them, so that the peak is the data plus the rows.
+void give_back_free_memory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -622,17 +690,20 @@ void runbar(const Matrix<float>& x, Matrix<float>& crnadj, const Matrix<int>& iy
   const int nwin = (nspan - 1 + step) / step;
   std::vector<double> wsum(nwin, 0.0), wsumsq(nwin, 0.0);  // per window, in window order
   std::vector<int> wnr(nwin, 0);
+  give_back_free_memory();  // what earlier steps freed, before the rows are made
   window_correlations(x, iyrtab, nser, fy0, nspan, nw, step, wsum.data(), wsumsq.data(),
                       wnr.data());
+  give_back_free_memory();  // the rows, before the later steps of the run
 
-  // Present cells per row over every column, for the windows' mean depth:
-  // rowcnt[r] counts rows 1..r.
+  // Present cells per row over every series' own rows, for the windows' mean
+  // depth: rowcnt[r] counts rows 1..r.
   std::vector<int> rowcnt(nspan + 1, 0);
   std::vector<int> centre_row(nwin);  // rows of the windows that yielded an RBAR
   std::vector<float> centre_rbar(nwin);
   for (int i = 1; i <= nser; ++i) {
     const float* c = x.col(i);
-    for (int r = 0; r < nspan; ++r) rowcnt[r + 1] += (c[r] != rmiss);
+    const int fr = std::max(iyrtab(i, 1) - fy0, 0), lr = std::min(iyrtab(i, 2) - fy0 + 1, nspan);
+    for (int r = fr; r < lr; ++r) rowcnt[r + 1] += (c[r] != rmiss);
   }
   for (int r = 1; r <= nspan; ++r) rowcnt[r] += rowcnt[r - 1];
 

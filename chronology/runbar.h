@@ -8,7 +8,8 @@
 // and, in the table, of a chronology on which no window yielded one.
 inline constexpr float rbar_none = -99.9f;
 
-// runbar: x (in) year-aligned index matrix (row 1 = the set's first year fy0);
+// runbar: x (in) year-aligned index matrix (row 1 = the set's first year fy0),
+// of which only each series' own years (from iyrtab) are read;
 // iyrtab (in) first and last years of series 1..nser and the totals row nser+1
 // (fy0, ly0); crnadj (in/out) column 1 the chronology in, columns 2 and 3 out;
 // rbtab (out) one row per window that yielded an RBAR: centre, nr, rbar, sd,

@@ -9,6 +9,9 @@
 #include <thread>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/console.h"
 
@@ -16,12 +19,20 @@ namespace {
 
 thread_local bool in_part = false;  // this thread is running a part
 
-// Workers sleep between jobs; a job is a generation number, its function and
-// its part count, parts being taken from a shared counter.
+std::atomic<int> thread_cap{0};  // threads the data set has work for, 0 when not set
+
+// Workers sleep between jobs; a job is a generation number, its function, its
+// part count and the workers that take parts, parts being taken from a shared
+// counter. Workers are started as jobs first need them.
 class Pool {
  public:
-  explicit Pool(int nworkers) {
-    for (int w = 0; w < nworkers; ++w) workers_.emplace_back([this] { work(); });
+  Pool() {
+#if defined(__GLIBC__)
+    // Every thread allocates from the one arena: memory one thread frees is
+    // then free for all, and goes back to the system when trimmed, where an
+    // arena per thread would each keep their own at the peak.
+    mallopt(M_ARENA_MAX, 1);
+#endif
   }
   ~Pool() {
     {
@@ -32,11 +43,18 @@ class Pool {
     for (auto& t : workers_) t.join();
   }
 
-  void run(int nparts, const std::function<void(int)>& f) {
+  void run(int nparts, const std::function<void(int)>& f, int nworkers) {
+    while (static_cast<int>(workers_.size()) < nworkers) {
+      const int w = static_cast<int>(workers_.size());
+      std::lock_guard<std::mutex> lk(m_);
+      const unsigned long seen = gen_;  // it waits for the next job
+      workers_.emplace_back([this, w, seen] { work(w, seen); });
+    }
     {
       std::lock_guard<std::mutex> lk(m_);
       job_ = &f;
       nparts_ = nparts;
+      nworkers_ = nworkers;
       next_.store(0);
       busy_ = static_cast<int>(workers_.size());
       err_part_ = nparts;
@@ -68,16 +86,17 @@ class Pool {
     in_part = false;
   }
 
-  void work() {
-    unsigned long seen = 0;
+  void work(int w, unsigned long seen) {
     for (;;) {
+      bool takes;
       {
         std::unique_lock<std::mutex> lk(m_);
         wake_.wait(lk, [&] { return quit_ || gen_ != seen; });
         if (quit_) return;
         seen = gen_;
+        takes = w < nworkers_;
       }
-      take_parts();
+      if (takes) take_parts();
       std::lock_guard<std::mutex> lk(m_);
       if (--busy_ == 0) done_.notify_one();
     }
@@ -88,6 +107,7 @@ class Pool {
   std::condition_variable wake_, done_;
   const std::function<void(int)>* job_ = nullptr;
   int nparts_ = 0;
+  int nworkers_ = 0;
   std::atomic<int> next_{0};
   int busy_ = 0;
   unsigned long gen_ = 0;
@@ -97,7 +117,7 @@ class Pool {
 };
 
 Pool& pool() {
-  static Pool p(thread_count() - 1);
+  static Pool p;
   return p;
 }
 
@@ -119,13 +139,21 @@ int thread_count() {
   return n;
 }
 
+void fit_threads_to(long values) {
+  // Below this a thread's own work storage outweighs what it saves.
+  constexpr long values_per_thread = 4000;
+  thread_cap.store(static_cast<int>(std::clamp(values / values_per_thread, 1L, 4096L)));
+}
+
 void parallel_parts(int nparts, const std::function<void(int)>& f) {
   if (nparts <= 0) return;
-  if (nparts == 1 || thread_count() == 1 || in_part) {
+  const int cap = thread_cap.load();
+  const int threads = std::min({thread_count(), nparts, cap > 0 ? cap : nparts});
+  if (threads <= 1 || in_part) {
     for (int k = 0; k < nparts; ++k) f(k);
     return;
   }
-  pool().run(nparts, f);
+  pool().run(nparts, f, threads - 1);
 }
 
 void parallel_for(int n, const std::function<void(int, int)>& f) {

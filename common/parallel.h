@@ -16,6 +16,11 @@ int thread_count();
 // from 1 up to the cores lowers the count, anything else is ignored.
 int threads_wanted(const char* value, int cores);
 
+// The size of the data set in values: from then on a loop uses no more
+// threads than the set has work for (one per few thousand values), so that a
+// small set does not pay every thread's work storage.
+void fit_threads_to(long values);
+
 // Runs f(k) for every k in [0, nparts) on the pool (the calling thread, the
 // program's main thread, takes parts too) and returns when every part has
 // finished. With one thread, or from inside a part, the parts run one after

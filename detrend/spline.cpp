@@ -45,7 +45,7 @@ double smoothing_parameter(int t) {
   };
   Known& k = thread_work<Known>();
   if (t < 1 || t > maxyrs) return smoothing_parameter_of(t);
-  if (k.value.empty()) k.value.assign(maxyrs + 1, std::nan(""));
+  if (k.value.size() <= static_cast<size_t>(t)) k.value.resize(t + 1, std::nan(""));  // as far as asked
   if (std::isnan(k.value[t])) k.value[t] = smoothing_parameter_of(t);
   return k.value[t];
 }

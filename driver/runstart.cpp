@@ -147,8 +147,7 @@ bool load(SeriesData& sd, RunStart& rs) {
     for (int i = 1; i <= sd.nser; ++i)
       std::copy_n(sd.rwmat.col(i), sd.iyrtab(i, 2) - sd.iyrtab(i, 1) + 1, fit.col(i));
     sd.rwmat = std::move(fit);
-    sd.idxmat.set_rows(span, 0);
-    for (int i = 1; i <= sd.nser; ++i) reset_column(sd.idxmat, i);
+    sd.idxmat.set_rows(span, 0);  // its readers keep to each series' own rows
     return true;
   }
   con_line("");

@@ -6,7 +6,7 @@
 #include "driver/runopts.h"
 
 // runstart: from the banner to the segment-length statistics.
-//   sd  out  the series as loaded (idxmat reset for the loaded columns)
+//   sd  out  the series as loaded (idxmat given the span as its rows)
 //   rs  out  data-file name, base-name length, report file (open), span
 //   op  out  iresid, iptran; nrestart, ircs, iredo 0 (sd.usepith 0)
 //   ss  out  segment-length summary of the data as read

@@ -199,7 +199,7 @@ void std_chronology(KorvaneArgs& a, EngineState& es) {
 
   // Stage 1: the standard chronology.
   robsum(sd.idxmat, es.wts, nspan, sd.nser, crn, a.res.crnstd.col(2), es.varrat.data(),
-         a.res.nc.data(), a.op.imean);
+         a.res.nc.data(), a.op.imean, es.off.data(), es.n.data());
   if (first)
     for (int c = 1; c <= 2; ++c) std::copy_n(a.res.crnstd.col(c), nspan, a.res.crnstd0.col(c));
   if (a.op.imean == 2) {

@@ -216,7 +216,7 @@ void final_stage(KorvaneArgs& a, EngineState& es) {
   const int nspan = es.nspan, niter = a.io.niter;
   float* ssf = a.res.crnssf.col(1);
   robsum(es.sfidx, es.wts, nspan, a.sd.nser, ssf, a.res.crnssf.col(2), es.varrat.data(),
-         a.res.nc.data(), a.op.imean);
+         a.res.nc.data(), a.op.imean, es.off.data(), es.n.data(), true);
   if (a.op.ircs == 1)
     rcs_outputs(a, es);
   else

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chronology/robsum.h"
+#include "common/parallel.h"
 #include "engine/adjust.h"
 #include "engine/stdpass.h"
 #include "platform/console.h"
@@ -32,8 +33,8 @@ void check_span(const SeriesData& sd, const EngineState& es) {
 void fit_rows(const SeriesData& sd, EngineState& es) {
   const int nser = sd.nser;
   const int nlong = *std::max_element(es.n.begin(), es.n.begin() + nser);
-  es.sfmat.set_rows(es.nspan, nser);
-  es.sfidx.set_rows(es.nspan, nser);
+  es.sfmat.set_rows(nlong, nser);  // left-justified: rows 1..n of series i
+  es.sfidx.set_rows(nlong, nser);
   for (Matrix<float>* m :
        {&es.rawmat0, &es.crvmat0, &es.idxmat0, &es.rawmatf, &es.crvmatf, &es.idxmatf})
     m->set_rows(nlong, nser);
@@ -70,6 +71,9 @@ void korvane_setup(KorvaneArgs& a, EngineState& es) {
   }
   check_span(sd, es);
   fit_rows(sd, es);
+  long values = 0;
+  for (int i = 1; i <= nser; ++i) values += es.n[i - 1];
+  fit_threads_to(values);
   if (a.op.ircs == 1) reset_rchist(sd, es);  // only regional curves keep a history
   es.ncurv = 0;
 
@@ -79,12 +83,12 @@ void korvane_setup(KorvaneArgs& a, EngineState& es) {
       sd.idxmat(es.off[i - 1] + j, i) = static_cast<float>(es.n[i - 1]);
   reset_wts(es, nser);
   robsum(sd.idxmat, es.wts, es.nspan, nser, es.avgseg.data(), scale, es.varrat.data(),
-         a.res.nc.data(), 1);
+         a.res.nc.data(), 1, es.off.data(), es.n.data());
   for (int i = 1; i <= nser; ++i)
     for (int j = 1; j <= es.n[i - 1]; ++j) sd.idxmat(es.off[i - 1] + j, i) = static_cast<float>(j);
   reset_wts(es, nser);
   robsum(sd.idxmat, es.wts, es.nspan, nser, es.mtreeage.data(), scale, es.varrat.data(),
-         a.res.nc.data(), 1);
+         a.res.nc.data(), 1, es.off.data(), es.n.data());
   std::fill_n(a.wk.curv.data(), es.nspan, 0.0f);
 
   if (a.io.iredo == 0 && a.io.nrestart == 0)
@@ -123,7 +127,6 @@ void yralign(KorvaneArgs& a, EngineState& es) {
       rw[k + off - 1] = rw[k - 1];
       ix[k + off - 1] = ix[k - 1];
     }
-    std::fill_n(ix, off, rmiss);  // the mean reads every row of the index matrix
   }
   reset_wts(es, sd.nser);
 }

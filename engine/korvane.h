@@ -81,7 +81,7 @@ struct KorvaneWork {
 // by Matrix, so only the cells a data set uses are ever touched; korvane_setup
 // gives the per-series ones the rows of the data set (span or longest series).
 struct EngineState {
-  // Signal-free series (left-justified) and indices (year-aligned).
+  // Signal-free series and indices, both left-justified (row k: value k of the series).
   Matrix<float> sfmat{maxyrs, maxser};
   Matrix<float> sfidx{maxyrs, maxser};
   // Regional-curve history: entry k, column c at column rchist_col(k, c) (plots/plt4.h).
@@ -160,8 +160,8 @@ struct KorvaneArgs {
 
 // korvane: one engine call.
 //   sd   in/shifted: rwmat (measurements plus addcon, left-justified on entry,
-//        year-aligned on return), idxmat (rmiss outside each series' span on
-//        entry; the indices, year-aligned, on return), iyrtab (column 3 = last
+//        year-aligned on return), idxmat (the indices, year-aligned, on
+//        return; only each series' own rows are read or written), iyrtab (column 3 = last
 //        year, row nser+1 = totals), serid, hdrtxt, pithoff, usepith, nser.
 //   op   in: the options; io in/out: iopt, istab, iredo, nrestart, niter;
 //   res  out: the result tables; wk work; es the engine's own storage.
@@ -199,8 +199,8 @@ void history_plots(KorvaneArgs& a, EngineState& es);
 
 // korvane_setup: the set-up of every call: on regional-curve calls (no other
 // call reads it) rchist to -999.0 with the rows of the ages reached; dorbar,
-// the option at entry, f0, lastyr, nspan, n(i), off(i); the rows of sfmat and
-// sfidx (nspan) and of the six comparison matrices (the longest series); the
+// the option at entry, f0, lastyr, nspan, n(i), off(i); the rows of sfmat,
+// sfidx and the six comparison matrices (the longest series); the
 // per-year mean segment length (avgseg) and mean approximate tree age
 // (mtreeage) through idxmat, which is left holding each series' tree ages
 // year-aligned; curv(1..nspan) := 0; their plot when iredo and nrestart are 0.
@@ -209,9 +209,8 @@ void history_plots(KorvaneArgs& a, EngineState& es);
 void korvane_setup(KorvaneArgs& a, EngineState& es);
 
 // Year alignment: moves column i of rwmat and idxmat down by off(i) rows for
-// every series starting after the set's first year (rows 1..off(i) of idxmat
-// become rmiss; those of rwmat, which nothing reads, are left as they are),
-// then resets the weights table. es.n and es.off in.
+// every series starting after the set's first year (the rows above a series,
+// which nothing reads, are left as they are), then resets the weights table. es.n and es.off in.
 void yralign(KorvaneArgs& a, EngineState& es);
 
 // Set every cell of the weights table in rows 1..nspan, columns 1..nser (of

@@ -105,26 +105,42 @@ void close_sf_files(EngineState& es) {
 // the last iteration only, and editing every series of every iteration cost
 // more than the fits: the records are written once, when the loop leaves the
 // iteration (a stop in the middle included), which gives the same files.
+// Records whose values stay in the engine's matrices until the files are
+// written are held as pointers to them; the others are copied.
 struct HeldRecords {
-  std::vector<float> vals[3];  // the three records of each series, one after another
+  std::vector<float> vals[3];  // the three copied records of each series, one after another
   std::vector<int> series;     // series numbers, in the order they were made
-  std::vector<size_t> at;      // where each series' values start in vals
+  std::vector<size_t> at;      // where each copied series' values start in vals
+  std::vector<std::array<const float*, 3>> kept;  // or its records in place (all null if copied)
   bool pending = false;        // records held that are not in the files yet
   void clear() {
     for (auto& v : vals) v.clear();
     series.clear();
     at.clear();
+    kept.clear();
     pending = true;
   }
 };
 HeldRecords held;
 
-// One series' three records: signal-free values and curve less addcon, indices.
-void write_records(KorvaneArgs& a, int i, const float* raw, const float* crv, const float* idx) {
-  const int n = std::max(0, a.sd.iyrtab(i, 2) - a.sd.iyrtab(i, 1) + 1);  // as write_series reads
+// Values in a series' records, as write_series reads them.
+int record_length(const KorvaneArgs& a, int i) {
+  return std::max(0, a.sd.iyrtab(i, 2) - a.sd.iyrtab(i, 1) + 1);
+}
+
+// One series' three records: signal-free values and curve less addcon,
+// indices. in_place: the three stay unchanged until the records are written.
+void write_records(KorvaneArgs& a, int i, const float* raw, const float* crv, const float* idx,
+                   bool in_place = false) {
+  const int n = record_length(a, i);
   const float* src[3] = {raw, crv, idx};
   held.series.push_back(i);
   held.at.push_back(held.vals[0].size());
+  if (in_place) {
+    held.kept.push_back({raw, crv, idx});
+    return;
+  }
+  held.kept.push_back({nullptr, nullptr, nullptr});
   for (int u = 0; u < 3; ++u) held.vals[u].insert(held.vals[u].end(), src[u], src[u] + n);
 }
 
@@ -135,8 +151,10 @@ void flush_records(KorvaneArgs& a, EngineState& es) {
   static constexpr const char* tags[3] = {"ssfraw", "ssfcrv", "ssfind"};
   open_sf_files(a, es);
   for (size_t k = 0; k < held.series.size(); ++k)
-    for (int u = 0; u < 3; ++u)
-      write_series(a, es, held.series[k], *sf_unit(es, u), held.vals[u].data() + held.at[k], tags[u]);
+    for (int u = 0; u < 3; ++u) {
+      const float* v = held.kept[k][u] ? held.kept[k][u] : held.vals[u].data() + held.at[k];
+      write_series(a, es, held.series[k], *sf_unit(es, u), const_cast<float*>(v), tags[u]);  // only read
+    }
   close_sf_files(es);
 }
 
@@ -235,7 +253,6 @@ void rcs_iteration(KorvaneArgs& a, EngineState& es) {
     float* s = thread_work<FitWork>().s.data();
     for (int i = lo + 1; i <= hi; ++i) {
       const int n = es.n[i - 1];
-      std::fill_n(es.sfmat.col(i), es.nspan, rmiss);
       signal_free(a, es, i, s);
       std::copy_n(s, n, es.sfmat.col(i));
       es.ioptit(i, it + 1) = a.io.iopt;
@@ -247,6 +264,9 @@ void rcs_iteration(KorvaneArgs& a, EngineState& es) {
     plt1(maxyrs, maxser, es.rmean.data(), rfit, 1, es.nage, rmiss, title, es.imin);
   store_curve(es, rfit);
 
+  size_t total = 0;
+  for (int i = 1; i <= nser; ++i) total += record_length(a, i);
+  for (auto& v : held.vals) v.reserve(total);
   float* curve = es.crvser.data();
   float* idx = es.idxser.data();
   const std::string ptitle = with_number("Iteration #                        ", 35, 13, "(i4)", it);
@@ -265,7 +285,7 @@ void rcs_iteration(KorvaneArgs& a, EngineState& es) {
     calind(m, curve, idx, n, index_kind(a.op));
     for (int k = 1; k <= n; ++k) {
       sd.idxmat(o + k, i) = idx[k - 1];
-      es.sfidx(o + k, i) = idx[k - 1];
+      es.sfidx(k, i) = idx[k - 1];
       es.sf.rawrec[k - 1] = sfv[k - 1] - a.op.addcon;
       es.sf.crvrec[k - 1] = curve[k - 1] - a.op.addcon;
     }
@@ -315,7 +335,7 @@ void fit_series(KorvaneArgs& a, EngineState& es, int i, float* s, float* curv, f
     if (sigma > 0.0f && std::isfinite(sigma))
       for (int k = 0; k < n; ++k) idx[k] = (idx[k] - mu) / sigma * es.sdstd[i - 1] + mu;
   }
-  for (int k = 1; k <= n; ++k) es.sfidx(o + k, i) = idx[k - 1];
+  for (int k = 1; k <= n; ++k) es.sfidx(k, i) = idx[k - 1];
 }
 
 // One iteration with individual curves. The series are fitted apart, on
@@ -334,7 +354,8 @@ void individual_iteration(KorvaneArgs& a, EngineState& es) {
                    es.sf.rawrec.data(), es.sf.crvrec.data());
       },
       [&](int i) {
-        write_records(a, i, es.rawmatf.col(i), es.crvmatf.col(i), es.sfidx.col(i) + es.off[i - 1]);
+        // Only the next iteration's fits change these columns.
+        write_records(a, i, es.rawmatf.col(i), es.crvmatf.col(i), es.sfidx.col(i), true);
       });
 }
 
@@ -345,7 +366,7 @@ void chronology_step(KorvaneArgs& a, EngineState& es) {
   float* crn = a.res.crnssf.col(1);
   float* cit = a.wk.crnit.col(it + 1);
   robsum(a.sd.idxmat, es.wts, nspan, a.sd.nser, crn, a.res.crnssf.col(2), es.varrat.data(),
-         a.res.nc.data(), a.op.imean);
+         a.res.nc.data(), a.op.imean, es.off.data(), es.n.data());
   for (int j = 0; j < nspan; ++j) {
     if (crn[j] < 0.0f) crn[j] = 0.0f;
     cit[j] = crn[j];
@@ -458,17 +479,8 @@ int sf_iterate(KorvaneArgs& a, EngineState& es) {
     held.clear();
     SfStep step;
     try {
-      // Both iterations write every series' own years below, so only the
-      // years outside them need the missing mark.
-      parallel_for(a.sd.nser, [&](int first, int last) {
-        for (int i = first + 1; i <= last; ++i) {
-          float* c = es.sfidx.col(i);
-          const int lo = std::clamp(es.off[i - 1], 0, es.nspan);
-          const int hi = std::clamp(es.off[i - 1] + es.n[i - 1], lo, es.nspan);
-          std::fill(c, c + lo, rmiss);
-          std::fill(c + hi, c + es.nspan, rmiss);
-        }
-      });
+      // Both iterations write every series' own years below, and no reader
+      // of sfidx looks outside them, so the other cells are left alone.
       if (op.ircs == 1)
         rcs_iteration(a, es);
       else

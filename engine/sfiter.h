@@ -11,14 +11,16 @@
 
 // Storage of the iterations and the final stage, one instance inside the
 // engine's state (EngineState::sf), kept for the whole run.
+// The arrays have no initializer, as in EngineState, which holds the one
+// instance (static storage, or zero-filled by make_unique in the tests).
 struct SfState {
-  std::array<float, maxyrs> dwork{};   // differences of the current iteration (after the spline)
-  std::array<float, maxyrs> fit{};     // spline of the differences; the final detrending spline
-  std::array<float, maxyrs> absd{};    // absolute differences handed to sftest
-  std::array<float, maxyrs> sortwk{};  // sftest's work vector
-  std::array<float, maxyrs> vdet{};    // the detrended chronology of the final detrending
-  std::array<float, maxyrs> rawrec{};  // one series' signal-free values less addcon (records)
-  std::array<float, maxyrs> crvrec{};  // one series' curve less addcon (records)
+  std::array<float, maxyrs> dwork;  // differences of the current iteration (after the spline)
+  std::array<float, maxyrs> fit;  // spline of the differences; the final detrending spline
+  std::array<float, maxyrs> absd;  // absolute differences handed to sftest
+  std::array<float, maxyrs> sortwk;  // sftest's work vector
+  std::array<float, maxyrs> vdet;  // the detrended chronology of the final detrending
+  std::array<float, maxyrs> rawrec;  // one series' signal-free values less addcon (records)
+  std::array<float, maxyrs> crvrec;  // one series' curve less addcon (records)
   std::array<char, 4> mark{};          // "*" when a statistic set a new minimum, else blank
   Matrix<float> smoo{maxyrs, 101};     // the smoothed chronology of each iteration (plot)
   int nyrsf = 0;                       // stiffness of the final regional-curve detrending

@@ -112,6 +112,25 @@ TEST(Robsum, Percentiles) {
   }
 }
 
+// Given each column's rows, nothing outside them counts (here 100, not the
+// missing mark), while a missing mark inside them is still passed over.
+TEST(Robsum, KnownRowsReadOnlyEachColumnsOwnRows) {
+  Matrix<float> x(4, 3), wt(4, 4);
+  const float cells[3][4] = {{1, 2, 100, 100}, {100, 3, M, 5}, {100, 100, 7, 8}};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 4; ++j) x(j, i) = cells[i - 1][j - 1];
+  const int off[] = {0, 1, 2}, len[] = {2, 3, 2};
+  float crn[4], crnsd[4], varrat[4];
+  int nc[4];
+  robsum(x, wt, 4, 3, crn, crnsd, varrat, nc, 1, off, len);
+  const float crn_want[] = {1.0f, 2.5f, 7.0f, 6.5f};
+  const int nc_want[] = {1, 2, 1, 2};
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_EQ(crn[j], crn_want[j]) << "year " << j + 1;
+    EXPECT_EQ(nc[j], nc_want[j]) << "year " << j + 1;
+  }
+}
+
 TEST(Robsum, YearWithoutValuesStopsWithStatusOne) {
   ConsoleCapture cap("\n");
   auto r = rows;

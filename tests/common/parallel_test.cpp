@@ -4,7 +4,12 @@
 // own, and the thread count follows TARVENHOLD_THREADS only downwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -56,6 +61,26 @@ TEST(Parallel, PartsMayStartParallelWork) {
   std::vector<std::atomic<int>> cells(8 * 16);
   parallel_parts(8, [&](int k) { parallel_parts(16, [&](int j) { ++cells[k * 16 + j]; }); });
   for (auto& c : cells) EXPECT_EQ(c.load(), 1);
+}
+
+// A small data set gets as many threads as it has work for: every part still
+// runs once, on no more threads than that.
+TEST(Parallel, ASmallDataSetUsesFewerThreads) {
+  for (const long values : {3999L, 8000L, 1000000L}) {
+    fit_threads_to(values);
+    const size_t most = std::min<size_t>(std::max(values / 4000, 1L), thread_count());
+    std::mutex m;
+    std::set<std::thread::id> used;
+    std::vector<std::atomic<int>> runs(64);
+    parallel_parts(64, [&](int k) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ++runs[k];
+      std::lock_guard<std::mutex> lk(m);
+      used.insert(std::this_thread::get_id());
+    });
+    for (const auto& r : runs) EXPECT_EQ(r.load(), 1) << values;
+    EXPECT_LE(used.size(), most) << values;
+  }
 }
 
 TEST(Parallel, ThreadsWantedOnlyLowersTheCores) {

@@ -97,8 +97,7 @@ TEST_F(SfIterTest, ConvergenceTableAndConvergence) {
   // A restart call gives ratios the first call's spread; an index series
   // without spread keeps its values instead of becoming NaN.
   for (int i = 1; i <= 3; ++i)
-    for (int j = es->off[i - 1] + 1; j <= 10; ++j) EXPECT_FLOAT_EQ(es->sfidx(j, i), 1.0f);
-  EXPECT_EQ(es->sfidx(5, 3), rmiss);
+    for (int k = 1; k <= es->n[i - 1]; ++k) EXPECT_FLOAT_EQ(es->sfidx(k, i), 1.0f);
   // The signal-free files are re-created by every iteration and hold the
   // last one only: the header line, then each series once (its first record
   // begins with its identifier and first year); an older file is gone.

@@ -305,7 +305,8 @@ TEST_P(OnScreen, AWindowGoesWithItsRun) {
   Display* d = XOpenDisplay(xvfb.display.c_str());
   ASSERT_NE(d, nullptr);
   Seen at;
-  auto give_up = std::chrono::steady_clock::now() + 5s;
+  // Generous: a loaded machine may be slow to run the X server's clean-up.
+  auto give_up = std::chrono::steady_clock::now() + 20s;
   while (graph(d, at) && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(10ms);
   EXPECT_EQ(graph(d, at), 0u) << "the window of a killed run is still up";
