@@ -21,6 +21,17 @@ thread_local bool in_part = false;  // this thread is running a part
 
 std::atomic<int> thread_cap{0};  // threads the data set has work for, 0 when not set
 
+// Jobs come in quick succession (a fit loop, then a chronology, then RBAR
+// rows): a thread that has just finished one waits a little on the spot
+// before it sleeps, since waking a sleeping thread takes a system call and a
+// pass of the scheduler, which on small data sets costs more than the job.
+constexpr int spin_rounds = 4000;
+inline void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
 // Workers sleep between jobs; a job is a generation number, its function, its
 // part count and the workers that take parts, parts being taken from a shared
 // counter. Workers are started as jobs first need them.
@@ -56,15 +67,16 @@ class Pool {
       nparts_ = nparts;
       nworkers_ = nworkers;
       next_.store(0);
-      busy_ = static_cast<int>(workers_.size());
+      busy_.store(static_cast<int>(workers_.size()));
       err_part_ = nparts;
       err_ = nullptr;
       ++gen_;
     }
     wake_.notify_all();
     take_parts();
+    for (int i = 0; i < spin_rounds && busy_.load() != 0; ++i) cpu_relax();
     std::unique_lock<std::mutex> lk(m_);
-    done_.wait(lk, [this] { return busy_ == 0; });
+    done_.wait(lk, [this] { return busy_.load() == 0; });
     job_ = nullptr;
     if (err_) std::rethrow_exception(err_);
   }
@@ -89,6 +101,7 @@ class Pool {
   void work(int w, unsigned long seen) {
     for (;;) {
       bool takes;
+      for (int i = 0; i < spin_rounds && gen_.load() == seen && !quit_.load(); ++i) cpu_relax();
       {
         std::unique_lock<std::mutex> lk(m_);
         wake_.wait(lk, [&] { return quit_ || gen_ != seen; });
@@ -97,8 +110,11 @@ class Pool {
         takes = w < nworkers_;
       }
       if (takes) take_parts();
-      std::lock_guard<std::mutex> lk(m_);
-      if (--busy_ == 0) done_.notify_one();
+      if (busy_.fetch_sub(1) == 1) {
+        // Under the lock, so the caller cannot miss it between its test and its wait.
+        std::lock_guard<std::mutex> lk(m_);
+        done_.notify_one();
+      }
     }
   }
 
@@ -109,9 +125,9 @@ class Pool {
   int nparts_ = 0;
   int nworkers_ = 0;
   std::atomic<int> next_{0};
-  int busy_ = 0;
-  unsigned long gen_ = 0;
-  bool quit_ = false;
+  std::atomic<int> busy_{0};
+  std::atomic<unsigned long> gen_{0};
+  std::atomic<bool> quit_{false};
   int err_part_ = 0;
   std::exception_ptr err_;
 };
