@@ -41,8 +41,10 @@ struct Xvfb {
       dup2(null, 1);
       dup2(null, 2);
       std::string dfd = std::to_string(fd[1]);
+      // -noreset: without it the server resets when its last client goes, and
+      // a test connecting again at that moment is refused.
       execlp("Xvfb", "Xvfb", "-displayfd", dfd.c_str(), "-screen", "0", screen.c_str(),
-             "-nolisten", "tcp", static_cast<char*>(nullptr));
+             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fd[1]);
