@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/testkit/testkit.h"
@@ -21,6 +22,15 @@ const std::string fixtures = std::string(TV_FIXTURES) + "/fixtures/sweep/";
 const std::string defaults = "r\n";                        // RETURN for everything else
 const std::string censored = "r\n2\n150\n";                // minimum segment length 150
 const std::string regional = "r\n1\n0\n-2\n";              // regional curve, no pith file
+
+// A whole run on cam10.rwl after prepare has put something in the folder.
+testkit::RunResult run_cam10(const std::string& answers,
+                             const std::function<void(testkit::Scratch&)>& prepare) {
+  testkit::Scratch s;
+  s.copy_in(fixtures + "cam10.rwl", "cam10.rwl");
+  prepare(s);
+  return testkit::run_tarvenhold(s.dir, "cam10.rwl\n1\n" + answers + std::string(800, '\n'));
+}
 
 }  // namespace
 
@@ -45,11 +55,9 @@ TEST(DiskFull, EachKindOfOutputFileStopsTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    testkit::Scratch s;
-    s.copy_in(fixtures + "cam10.rwl", "cam10.rwl");
-    std::filesystem::create_symlink("/dev/full", s.path(c.file));
-    const auto r =
-        testkit::run_tarvenhold(s.dir, "cam10.rwl\n1\n" + c.answers + std::string(800, '\n'));
+    const auto r = run_cam10(c.answers, [&](testkit::Scratch& s) {
+      std::filesystem::create_symlink("/dev/full", s.path(c.file));
+    });
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string(" Cannot write ") + c.file + ": No space left on device\n");
@@ -75,11 +83,9 @@ TEST(DiskFull, AnOutputNameThatIsAFolderStopsTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    testkit::Scratch s;
-    s.copy_in(fixtures + "cam10.rwl", "cam10.rwl");
-    std::filesystem::create_directory(s.path(c.file));
-    const auto r =
-        testkit::run_tarvenhold(s.dir, "cam10.rwl\n1\n" + c.answers + std::string(800, '\n'));
+    const auto r = run_cam10(c.answers, [&](testkit::Scratch& s) {
+      std::filesystem::create_directory(s.path(c.file));
+    });
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string(c.line) + c.file + ": Is a directory\n");
