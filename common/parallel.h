@@ -1,7 +1,9 @@
 // A small pool of threads for loops whose parts write disjoint data. Results
 // must never depend on how parts are spread over threads: a part computes
 // exactly what it would compute alone, and sums across parts are added by the
-// caller in a fixed order afterwards.
+// caller in a fixed order afterwards. Parts never draw graphs or write
+// files: a graph forks its own process, which must not copy locks that busy
+// threads hold, and a lost write stops the run from the main thread.
 #pragma once
 #include <functional>
 #include <memory>
