@@ -43,8 +43,6 @@ void gap_warning() {
   for (const char* l : w) con_line(std::string(" ") + l);
 }
 
-// The name of the file as the system sees it: trailing blanks are not part of it.
-std::string file_name(const std::string& datfil) { return trimmed(datfil); }
 
 // Ask for the data-file name until one names an existing file; fills datfil.
 void ask_datfil(RunStart& rs) {
@@ -57,7 +55,7 @@ void ask_datfil(RunStart& rs) {
     if (rs.datfil[0] == '/') stop("", 0);
     // Only 50 characters are kept: a longer name would silently load the file
     // its first 50 characters name.
-    if (const size_t len = file_name(line).size(); len > 50) {
+    if (const size_t len = trimmed(line).size(); len > 50) {
       con_line("");
       con_line(" File name of " + std::to_string(len) + " characters refused: at most 50 are allowed");
       con_line("");
@@ -72,7 +70,7 @@ void ask_datfil(RunStart& rs) {
     }
     // A file that exists but cannot be opened is asked again like a missing
     // one, with the system's reason, rather than ending the run at the load.
-    if (const std::string why = file_open_problem(file_name(rs.datfil)); !why.empty()) {
+    if (const std::string why = file_open_problem(trimmed(rs.datfil)); !why.empty()) {
       con_line("");
       con_line(" File > " + rs.datfil.substr(0, 25) + " < " + why);
       con_line("");
@@ -130,8 +128,8 @@ void missing_test(const SeriesData& sd) {
 // Load the named file through the input-format menu; true when it loaded.
 bool load(SeriesData& sd, RunStart& rs) {
   static TextFile data;
-  if (!file_open_read(data, file_name(rs.datfil)))
-    stop(" Cannot read the data file " + file_name(rs.datfil), 1);
+  if (!file_open_read(data, trimmed(rs.datfil)))
+    stop(" Cannot read the data file " + trimmed(rs.datfil), 1);
   int ldflag = 0;
   sd.rwmat.set_rows(maxyrs, 0);  // a series may have up to maxyrs values
   loaddat(maxyrs, maxser, sd.rwmat, sd.iyrtab, sd.serid.data(), data, sd.nser, sd.hdrtxt, ldflag,
