@@ -1,21 +1,38 @@
 # make run: install what is missing, build, start tarvenhold in this folder.
 # make test: install what is missing, build the test and sanitizer builds, run every test.
+# make install [PREFIX=folder]: tarvenhold into PREFIX/bin; make uninstall [PREFIX=folder].
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
+PREFIX ?= /usr/local
 BENCH_RUNS ?= 1
 BASELINE ?=
 
-.PHONY: run test deps build build-test build-asan bench clean
+.PHONY: run test deps build build-test build-asan bench clean install uninstall
 
 deps:
 	@bash scripts/deps.sh
 
+# The program's own build, quiet: CMake's messages only when configuring fails,
+# no directory or "Built target" lines, so an up-to-date build prints nothing
+# and the banner comes first.
 build: deps
-	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENHOLD_TESTS=OFF
-	$(CMAKE) --build build -j $(JOBS) --target tarvenhold
+	@out=$$($(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENHOLD_TESTS=OFF \
+	  -DCMAKE_TARGET_MESSAGES=OFF 2>&1) || { printf '%s\n' "$$out"; exit 1; }
+	@$(CMAKE) --build build -j $(JOBS) --target tarvenhold -- --no-print-directory
 
 run: build
-	./build/driver/tarvenhold
+	@./build/driver/tarvenhold
+
+# The copy into PREFIX (and the removal) go through sudo when PREFIX is not
+# writable by the user; the build stays the user's.
+as_owner = d="$(1)"; while [ ! -e "$$d" ]; do d=$$(dirname "$$d"); done; \
+  s=""; if [ ! -w "$$d" ] && [ "$$(id -u)" -ne 0 ]; then s=sudo; fi;
+
+install: build
+	@$(call as_owner,$(PREFIX)/bin) $$s $(CMAKE) --install build --strip --prefix "$(PREFIX)"
+
+uninstall:
+	@$(call as_owner,$(PREFIX)/bin) echo "-- Removing: $(PREFIX)/bin/tarvenhold"; $$s rm -f "$(PREFIX)/bin/tarvenhold"
 
 build-test: deps
 	$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENHOLD_SCREEN_DEVICE=null

@@ -74,6 +74,11 @@ std::vector<std::string> split_lines(const std::string& text) {
 std::vector<std::string> RunResult::out_lines() const { return split_lines(out); }
 
 RunResult run_tarvenhold(const std::string& dir, const std::string& input, int limit_seconds) {
+  return run_program(TARVENHOLD_BIN, dir, input, limit_seconds);
+}
+
+RunResult run_program(const std::string& bin, const std::string& dir, const std::string& input,
+                      int limit_seconds) {
   RunResult r;
   std::string in_path = dir + "/.stdin", out_path = dir + "/.stdout", err_path = dir + "/.stderr";
   std::ofstream(in_path, std::ios::binary) << input;
@@ -89,7 +94,7 @@ RunResult run_tarvenhold(const std::string& dir, const std::string& input, int l
     dup2(fo, 1);
     dup2(fe, 2);
     setenv("DISPLAY", "", 1);
-    execl(TARVENHOLD_BIN, "tarvenhold", static_cast<char*>(nullptr));
+    execl(bin.c_str(), "tarvenhold", static_cast<char*>(nullptr));
     _exit(127);
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);

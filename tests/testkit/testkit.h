@@ -32,6 +32,9 @@ struct RunResult {
 // Run tarvenhold in dir with input on standard input, killed after
 // limit_seconds.
 RunResult run_tarvenhold(const std::string& dir, const std::string& input, int limit_seconds = 60);
+// The same with another binary of the program (an installed copy).
+RunResult run_program(const std::string& bin, const std::string& dir, const std::string& input,
+                      int limit_seconds = 60);
 
 // Read a whole file (empty when missing).
 std::string slurp(const std::string& path);
