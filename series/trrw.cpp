@@ -323,7 +323,7 @@ bool plain_split(const std::string& l1, TextFile& f) {
   const bool plain_ends = end_entry(l1, ep, decade_k1(yp), true) >= 0;
   if (!dash_year && plain_ends) return true;
   std::string l2;
-  if (file_read_line(f, l2) != 0) return false;
+  if (file_read_line(f, l2) != 0) return plain_ends;
   file_backspace(f);
   l2 = fit(l2, 100);
   int y2 = 0, e2[10];
