@@ -115,7 +115,7 @@ int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix
     if (n <= 0 || st == trrw_block_unread) {
       // The fatal error names neither line nor series: a stray end-marker
       // line, or a line of 999s standing for missing rings, is found here.
-      if (n == 0 && found.line > 0)
+      if (n == 0 && st == trrw_ok && found.line > 0)
         con_line(" Line " + std::to_string(found.line) + ": series " + trimmed(id) +
                  " ends before its first value");
       fatal_read_error();

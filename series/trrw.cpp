@@ -240,7 +240,7 @@ bool is_marker(int v) { return v == 999 || v == -9999; }
 
 // Where a ring-width line ends its series: the number of entries before its
 // end marker, or -1 when it holds none. e holds the line's ten entries, k the
-// number it holds for the series (k1 on the series' first line, first).
+// number of them that belong to the series (k1 on its first line, first).
 // The marker is the line's last value when that is 999 or -9999 (blank
 // entries hold no value), on a first line also one in the entry right after
 // the k1 values; when the values just before it repeat that marker, the

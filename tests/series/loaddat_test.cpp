@@ -584,9 +584,10 @@ Snapshot snapshot(const Loaded& r) {
   return s;
 }
 
-// Each layout's reader, "#" block and step back included, reads the same
-// series from a file whatever its line ends: CR (old Mac), CR CR LF, CR LF,
-// and a CR LF first line before CR lines.
+// Each layout's reader, "#" block, step back and read-ahead (of a "-"
+// identifier's second line) included, reads the same series from a file
+// whatever its line ends: CR (old Mac), CR CR LF, CR LF, and a CR LF first
+// line before CR lines.
 TEST(Loaddat, EveryLayoutReadsTheSameWhateverTheLineEnds) {
   struct Layout {
     const char* name;
@@ -597,7 +598,8 @@ TEST(Loaddat, EveryLayoutReadsTheSameWhateverTheLineEnds) {
        "Site header\nAB01    1961   101   102   103   104   105   106   107   108   109\n"
        "AB01    1970   110   999\n" +
            pad("BLOCK001", 79) + "#\nn        3      1950  (3f6.2)\n  1.23  4.56  7.89\n"
-           "AB02    1905   123    50 -9999\n",
+           "AB02    1905   123    50 -9999\n"
+           "WNCH01-11718   100   200\nWNCH01-11720   300 -9999\nAB03    1905   123   999\n",
        "1\n"},
       {"single column", "abscdef\n1771\n0.1\n0.2\n0.3\n\nbbscdef\n1772\n0.2\n0.4\n", "3\n0\n"},
       {"multiple columns", "year a b\n1941 -9.9 2.82\n\n1942 1.5 3.0\n1943 2.5 -9.9\n",
