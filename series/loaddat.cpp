@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "common/constants.h"
 #include "common/rundata.h"
@@ -9,6 +10,7 @@
 #include "platform/format.h"
 #include "series/dathlp.h"
 #include "series/loadlim.h"
+#include "series/stringclean.h"
 #include "series/trrw.h"
 
 namespace {
@@ -45,6 +47,43 @@ void fatal_read_error() {
   con_pause(" Hit Return to Continue");
 }
 
+// One line on the console and, when given, in the report file.
+void say(const std::string& text, TextFile* report) {
+  con_line(text);
+  if (report) file_write_line(*report, text);
+}
+
+// "1 series has" or "3 series have", and what follows.
+std::string series_count(int count, const char* has_text) {
+  return " " + std::to_string(count) + (count == 1 ? " series has " : " series have ") + has_text;
+}
+
+// After a decadal load, once per file: the series read with a "-" of column
+// 7 or 8 in their identifier, and those whose identifier an earlier series
+// of the file already has (each end-marked part is a series of its own),
+// each with the first of them and the file line where it starts. Files with
+// neither get no line.
+void say_identifiers(const std::string* serid, const long* first_line, const bool* minus,
+                     int nser, TextFile* report) {
+  int nminus = 0, nreused = 0, fminus = 0, freused = 0;
+  std::unordered_set<std::string> seen;
+  for (int i = 1; i <= nser; ++i) {
+    if (minus[i - 1] && nminus++ == 0) fminus = i;
+    if (!seen.insert(serid[i - 1]).second && nreused++ == 0) freused = i;
+  }
+  auto first = [&](int i) {
+    return " (first: " + trimmed(serid[i - 1]) + " at line " + std::to_string(first_line[i - 1]) +
+           ")";
+  };
+  if (nminus > 0)
+    say(series_count(nminus, "a \"-\" in column 7 or 8 that is part of the identifier, not "
+                             "of the year") +
+            first(fminus),
+        report);
+  if (nreused > 0)
+    say(series_count(nreused, "the identifier of an earlier series") + first(freused), report);
+}
+
 // Layouts 1 and 2: series after series through trrw until the end of the file.
 // Returns the load status; nser counts the series copied whole.
 int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix<int>& iyrtab,
@@ -52,13 +91,16 @@ int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix
                  std::array<std::string, 3>& hdrtxt, TextFile* report) {
   static std::array<float, ::maxyrs> vals;
   static std::array<int, ::maxyrs> nsamp;
+  static std::array<long, ::maxser> first_line;
+  static std::array<bool, ::maxser> minus;
   const int cap = std::min(maxyrs, ::maxyrs);
   std::string id(8, ' '), title(100, ' ');
   int iyr = 0, n = 0, ncall = 0, ify = 9999, ily = -9999;
   nser = 0;
   for (;;) {
+    TrrwFound found;
     const int st = trrw(id, iyr, n, vals.data(), nsamp.data(), ncall, datfile, 0,
-                        ring ? "mr" : "ir", title, "", cap, hdrtxt, report);
+                        ring ? "mr" : "ir", title, "", cap, hdrtxt, report, &found);
     if (ring) put_placeholders(hdrtxt);
     if (ncall == -999) {
       if (st == trrw_cut_off)
@@ -71,6 +113,11 @@ int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix
       return 1;
     }
     if (n <= 0 || st == trrw_block_unread) {
+      // The fatal error names neither line nor series: a stray end-marker
+      // line, or a line of 999s standing for missing rings, is found here.
+      if (n == 0 && st == trrw_ok && found.line > 0)
+        con_line(" Line " + std::to_string(found.line) + ": series " + trimmed(id) +
+                 " ends before its first value");
       fatal_read_error();
       return 1;
     }
@@ -84,9 +131,12 @@ int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix
     iyrtab(nser, 2) = iyr + n - 1;
     iyrtab(nser, 3) = n;
     serid[nser - 1] = id;
+    first_line[nser - 1] = found.line;
+    minus[nser - 1] = found.plain_split;
     ify = std::min(ify, iyr);
     ily = std::max(ily, iyr + n - 1);
   }
+  say_identifiers(serid, first_line.data(), minus.data(), nser, report);
   put_totals(iyrtab, nser, ify, ily);
   return 0;
 }

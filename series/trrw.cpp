@@ -61,9 +61,16 @@ int layout(int y) {
   return 1;
 }
 
-// Identifier columns the writer gives a line of year y: a year read by the
-// "-" of a wider layout (the writer's blank before "-1000") leaves a blank
-// of the year field among them.
+// Ring-width lines put -1000 in the layout of -1001..-9999: in "(a6,i6)" a
+// 7-character identifier would lose its last character, and other readers of
+// the layout, which compare identifiers, would stop on the file. The "-" then
+// stands in column 8, which every reader takes as a 5-column year.
+int mw_layout(int y) { return y == -1000 ? 1 : layout(y); }
+
+// Identifier columns a line of year y gives the series' identifier, compared
+// between its lines: a year read by the "-" of a wider layout leaves a blank
+// of the year field among them. A ring-width line of -1000 gives 6 (files
+// written with "(a6,i6)") or 7: 6 are compared.
 int id_width(bool ring, int y) {
   static constexpr int w[2][3] = {{6, 5, 4}, {8, 7, 6}};
   return w[ring ? 1 : 0][layout(y)];
@@ -99,7 +106,7 @@ void write_mw(const std::string& id, int iyr, int n, const long long* entries, T
   char line[96];
   int y = iyr, k = decade_k1(iyr), i = 0;
   for (bool last = false; !last;) {
-    const int lay = layout(y);
+    const int lay = mw_layout(y);
     std::memcpy(line, id.data(), static_cast<size_t>(id_cols[lay]));
     char* p = fmt_put_int(line + id_cols[lay], y, 12 - id_cols[lay]);
     int used = 0;
@@ -166,17 +173,21 @@ namespace {
 // one: the reader appends the next series' values and dates them on. Its
 // later lines then carry another identifier, or a year that is not the next
 // decade; each such line is named (the first few of a series, then a count),
-// on the console and in the report file.
+// on the console and in the report file. Lines the reader had to read one of
+// two ways are named in the same style and counted with them.
 struct RunOn {
   static constexpr int shown = 3;
   TextFile* report = nullptr;
   std::string id0;   // identifier columns of the series' first line
   int idw0 = 8;      // their width
   int expect = 0;    // year the next line should carry
-  int count = 0;     // lines that did not continue the series
+  int count = 0;     // lines named (or counted) for this series
   void say(const std::string& text) const {
     con_line(text);
     if (report) file_write_line(*report, text);
+  }
+  void name(long line_no, const std::string& id, const std::string& what) {
+    if (++count <= shown) say(" Line " + std::to_string(line_no) + ": series " + trimmed(id) + what);
   }
   void first(const std::string& lid, int idw, int next) {
     id0 = lid;
@@ -188,35 +199,62 @@ struct RunOn {
   // lines give them (years below -999 take some).
   void check(long line_no, const std::string& id, const std::string& lid, int idw, int year) {
     const size_t w = static_cast<size_t>(std::min(idw, idw0));
-    if ((lid.compare(0, w, id0, 0, w) != 0 || year != expect) && ++count <= shown)
-      say(" Line " + std::to_string(line_no) + ": series " + trimmed(id) +
-          " continues with id " + trimmed(lid) + " year " + std::to_string(year) +
-          " (expected " + std::to_string(expect) + "): check for a missing end marker");
+    if (lid.compare(0, w, id0, 0, w) != 0 || year != expect)
+      name(line_no, id, " continues with id " + trimmed(lid) + " year " + std::to_string(year) +
+                            " (expected " + std::to_string(expect) +
+                            "): check for a missing end marker");
     expect += 10;
   }
   // A data line, numbered line_no, with blank entries among those it is read
   // for (before any end marker): each reads as 0, a ring of width 0, where
   // the line was cut short or its columns moved.
   void blanks(long line_no, const std::string& id, int count_blank) {
-    if (count_blank > 0 && ++count <= shown)
-      say(" Line " + std::to_string(line_no) + ": series " + trimmed(id) + " has " +
-          std::to_string(count_blank) + " blank entries read as 0: check for a line cut short");
+    if (count_blank > 0)
+      name(line_no, id, " has " + std::to_string(count_blank) +
+                            " blank entries read as 0: check for a line cut short");
+  }
+  // A ring-width line with marker (999 or -9999) among its values, before
+  // more values: read as a value, since a series ends only at a line's last.
+  void marker_value(long line_no, const std::string& id, int marker) {
+    name(line_no, id, " has " + std::to_string(marker) + " before more values on its line: " +
+                          (marker == 999 ? "read as a ring" : "read as a negative value") +
+                          ", not as its end marker");
   }
 };
 
-// The entries of a data line (e, k of them as the reader takes them) that
-// are blank in the line, up to the series' end marker.
-int blank_entries(const std::string& line, bool ring, const int* e, int k) {
-  static const std::string blank(6, ' ');
+// Index-layout entries (slots 11 - k to 10) that are blank in the line, up
+// to the series' end.
+int blank_index_entries(const std::string& line, const int* e, int k) {
   int count = 0;
-  if (ring) {
-    for (int j = 0; j < k && e[j] != -9999 && e[j] != 999; ++j)
-      if (line.compare(static_cast<size_t>(12 + 6 * j), 6, blank) == 0) ++count;
-  } else {
-    for (int p = 11 - k; p <= 10 && e[2 * (p - 1)] < 9990; ++p)
-      if (line.compare(static_cast<size_t>(10 + 7 * (p - 1)), 4, blank, 0, 4) == 0) ++count;
-  }
+  for (int p = 11 - k; p <= 10 && e[2 * (p - 1)] < 9990; ++p)
+    if (line.compare(static_cast<size_t>(10 + 7 * (p - 1)), 4, "    ") == 0) ++count;
   return count;
+}
+
+// Ring-width entry j (0-based) of a line is blank: it reads 0, and it is no value.
+bool blank_entry(const std::string& line, int j) {
+  return line.compare(static_cast<size_t>(12 + 6 * j), 6, "      ") == 0;
+}
+
+bool is_marker(int v) { return v == 999 || v == -9999; }
+
+// Where a ring-width line ends its series: the number of entries before its
+// end marker, or -1 when it holds none. e holds the line's ten entries, k the
+// number of them that belong to the series (k1 on its first line, first).
+// The marker is the line's last value when that is 999 or -9999 (blank
+// entries hold no value), on a first line also one in the entry right after
+// the k1 values; when the values just before it repeat that marker, the
+// first of the run (the rest is padding). A 999 or -9999 with other values
+// after it is a value: a ring of 0.999 mm in thousandths is written 999.
+int end_entry(const std::string& line, const int* e, int k, bool first) {
+  int last = k - 1;
+  if (first && k < 10 && is_marker(e[k])) last = k;
+  while (last >= 0 && blank_entry(line, last)) --last;
+  if (last < 0 || !is_marker(e[last])) return -1;
+  int end = last;
+  for (int j = last - 1; j >= 0 && (e[j] == e[last] || blank_entry(line, j)); --j)
+    if (e[j] == e[last]) end = j;
+  return end;
 }
 
 // A numeric field of the usual form, blanks, an optional minus and digits
@@ -252,11 +290,53 @@ bool plain_ring_line(const std::string& line, int idw, std::string& lid, int& ly
   return true;
 }
 
+// A ring-width line (100 characters) read with idw identifier columns (8, 7
+// or 6, the formats mw_fmt): identifier lid, year ly, entries e[0..9]; false
+// when it is no data line in that split.
+bool read_ring_line(const std::string& line, int idw, std::string& lid, int& ly, int* e) {
+  if (plain_ring_line(line, idw, lid, ly, e)) return true;
+  const char* fmt = idw == 7 ? mw_fmt[1] : idw == 6 ? mw_fmt[2] : mw_fmt[0];
+  return fmt_read(fmt, line, {FRef(lid, 8), FRef(ly), FRef(e[0]), FRef(e[1]), FRef(e[2]),
+                              FRef(e[3]), FRef(e[4]), FRef(e[5]), FRef(e[6]), FRef(e[7]),
+                              FRef(e[8]), FRef(e[9])}) == fmt_ok;
+}
+
+// The identifier columns of a ring-width line by the "-" of its year:
+// column 8 gives "(a7,i5)", else column 7 "(a6,i6)", else "(a8,i4)".
+int dash_width(const std::string& line) {
+  return line[7] == '-' ? 7 : line[6] == '-' ? 6 : 8;
+}
+
+// A series' first line l1 has a "-" in column 7 or 8: whether to read the
+// whole series with the plain "(a8,i4)" split, its "-" then being part of
+// the identifier (WNCH01-11713 is WNCH01-1 of 1713). Yes when the "-" split
+// gives no year, or a second line that is not the next decade of the first,
+// while the plain split makes the two follow (or ends the series on l1);
+// otherwise the "-" split, so that real years before -999 read as written.
+// The second line is read ahead from f and stepped back over.
+bool plain_split(const std::string& l1, TextFile& f) {
+  std::string lid;
+  int yp = 0, yd = 0, ep[10], ed[10];
+  if (!read_ring_line(l1, 8, lid, yp, ep)) return false;
+  const bool dash_year = read_ring_line(l1, dash_width(l1), lid, yd, ed);
+  if (dash_year && end_entry(l1, ed, decade_k1(yd), true) >= 0) return false;
+  const bool plain_ends = end_entry(l1, ep, decade_k1(yp), true) >= 0;
+  if (!dash_year && plain_ends) return true;
+  std::string l2;
+  if (file_read_line(f, l2) != 0) return plain_ends;
+  file_backspace(f);
+  l2 = fit(l2, 100);
+  int y2 = 0, e2[10];
+  if (dash_year && read_ring_line(l2, dash_width(l2), lid, y2, e2) && y2 == yd + decade_k1(yd))
+    return false;
+  return plain_ends || (read_ring_line(l2, 8, lid, y2, e2) && y2 == yp + decade_k1(yp));
+}
+
 // Reading "mr" (ring) or "ir": one series, as trrw documents; run_on sees
 // every data line after the first.
 int read_series(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall,
                 TextFile& f, bool ring, std::string& title, int capacity,
-                std::array<std::string, 3>& hdrtxt, RunOn& run_on) {
+                std::array<std::string, 3>& hdrtxt, RunOn& run_on, TrrwFound& found) {
   const bool keep_counts = id.compare(0, 6, "******") != 0;
   n = 0;
   if (ncall <= 0) {
@@ -266,6 +346,7 @@ int read_series(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int&
   ++ncall;
 
   int nondata = 0, ndata = 0;
+  bool plain = false;  // ring widths: the series is read with the "(a8,i4)" split
   std::string line;
   for (;;) {
     if (file_read_line(f, line) != 0) {
@@ -276,6 +357,7 @@ int read_series(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int&
     }
     line = fit(line, 100);
     if (n == 0 && line[79] == '#') {
+      found.line = f.line_no;
       file_backspace(f);
       std::string name;
       const int st = datar(name, n, vals, iyr, f, capacity);
@@ -284,31 +366,29 @@ int read_series(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int&
     }
     if (line.compare(ring ? 8 : 6, 4, "    ") == 0) continue;
 
-    // The identifier's width, and with it the line format, by the "-" of the year.
-    const int idw = ring ? (line[7] == '-' ? 7 : line[6] == '-' ? 6 : 8)
-                         : (line[5] == '-' ? 5 : line[4] == '-' ? 4 : 6);
-    const char* fmt;
-    if (ring)
-      fmt = idw == 7 ? mw_fmt[1] : idw == 6 ? mw_fmt[2] : mw_fmt[0];
-    else
-      fmt = idw == 5 ? "(a5,t6,i5,10(i4,i3))"
-          : idw == 4 ? "(a4,t5,i6,10(i4,i3))"
-                     : "(a6,t7,i4,10(i4,i3))";
     std::string lid;
     int ly = 0, e[20] = {};
-    int st;
-    if (ring && plain_ring_line(line, idw, lid, ly, e))
-      st = fmt_ok;
-    else if (ring)
-      st = fmt_read(fmt, line, {FRef(lid, 8), FRef(ly), FRef(e[0]), FRef(e[1]), FRef(e[2]),
-                                FRef(e[3]), FRef(e[4]), FRef(e[5]), FRef(e[6]), FRef(e[7]),
-                                FRef(e[8]), FRef(e[9])});
-    else
+    int idw, st;
+    if (ring) {
+      // The identifier's width, and with it the line format, by the "-" of
+      // the year, unless the series' own lines show the "-" belongs to it.
+      idw = plain ? 8 : dash_width(line);
+      if (ndata == 0 && idw != 8 && plain_split(line, f)) {
+        plain = true;
+        idw = 8;
+      }
+      st = read_ring_line(line, idw, lid, ly, e) ? fmt_ok : fmt_error;
+    } else {
+      idw = line[5] == '-' ? 5 : line[4] == '-' ? 4 : 6;
+      const char* fmt = idw == 5 ? "(a5,t6,i5,10(i4,i3))"
+                      : idw == 4 ? "(a4,t5,i6,10(i4,i3))"
+                                 : "(a6,t7,i4,10(i4,i3))";
       st = fmt_read(fmt, line,
                     {FRef(lid, 8), FRef(ly), FRef(e[0]), FRef(e[1]), FRef(e[2]), FRef(e[3]),
                      FRef(e[4]), FRef(e[5]), FRef(e[6]), FRef(e[7]), FRef(e[8]), FRef(e[9]),
                      FRef(e[10]), FRef(e[11]), FRef(e[12]), FRef(e[13]), FRef(e[14]),
                      FRef(e[15]), FRef(e[16]), FRef(e[17]), FRef(e[18]), FRef(e[19])});
+    }
     if (st != fmt_ok) {
       if (++nondata > 25) return trrw_ok;
       const std::string shown(line.data(), line.find_last_not_of(' ') + 1);
@@ -327,32 +407,38 @@ int read_series(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int&
       id = fit(lid, 8);
       iyr = ly;
       k = decade_k1(ly);
+      found.line = f.line_no;
+      found.plain_split = plain;
       run_on.first(lid, std::min(idw, id_width(ring, ly)), ly + k);
     } else {
       run_on.check(f.line_no, id, lid, std::min(idw, id_width(ring, ly)), ly);
     }
-    run_on.blanks(f.line_no, id, blank_entries(line, ring, e, k));
     if (ring) {
-      for (int j = 0; j < k; ++j) {
-        const int v = e[j];
-        if (v == -9999) {
-          for (int i = 0; i < std::min(n, capacity); ++i) vals[i] = vals[i] * 0.1f;
-          return trrw_ok;
-        }
-        if (v == 999) return trrw_ok;
-        if (n < capacity) vals[n] = static_cast<float>(v) * 0.01f;
+      const int end = end_entry(line, e, k, ndata == 1);
+      const int take = end >= 0 ? end : k;
+      int blank = 0, marker = 0;
+      for (int j = 0; j < take; ++j) {
+        blank += blank_entry(line, j);
+        if (marker == 0 && is_marker(e[j])) marker = e[j];
+        if (n < capacity) vals[n] = static_cast<float>(e[j]) * 0.01f;
         ++n;
       }
-    } else {
-      for (int p = 11 - k; p <= 10; ++p) {
-        const int v = e[2 * (p - 1)];
-        if (v >= 9990) return trrw_ok;
-        if (n < capacity) {
-          vals[n] = static_cast<float>(v) * 0.001f;
-          if (keep_counts && nsamp) nsamp[n] = e[2 * (p - 1) + 1];
-        }
-        ++n;
+      run_on.blanks(f.line_no, id, blank);
+      if (marker != 0) run_on.marker_value(f.line_no, id, marker);
+      if (end < 0) continue;
+      if (e[end] == -9999)
+        for (int i = 0; i < std::min(n, capacity); ++i) vals[i] = vals[i] * 0.1f;
+      return trrw_ok;
+    }
+    run_on.blanks(f.line_no, id, blank_index_entries(line, e, k));
+    for (int p = 11 - k; p <= 10; ++p) {
+      const int v = e[2 * (p - 1)];
+      if (v >= 9990) return trrw_ok;
+      if (n < capacity) {
+        vals[n] = static_cast<float>(v) * 0.001f;
+        if (keep_counts && nsamp) nsamp[n] = e[2 * (p - 1) + 1];
       }
+      ++n;
     }
   }
 }
@@ -384,7 +470,7 @@ int decade_k1(int y) {
 
 int trrw(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall, TextFile& f,
          int /*echo*/, std::string_view mode, std::string& title, std::string_view tag,
-         int capacity, std::array<std::string, 3>& hdrtxt, TextFile* report) {
+         int capacity, std::array<std::string, 3>& hdrtxt, TextFile* report, TrrwFound* found) {
   title.assign(100, ' ');
   if (mode == "mw") {
     if (n < 1) return trrw_ok;
@@ -408,8 +494,10 @@ int trrw(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall,
 
   RunOn run_on;
   run_on.report = report;
+  TrrwFound here;
   const int st = read_series(id, iyr, n, vals, nsamp, ncall, f, mode == "mr", title, capacity,
-                             hdrtxt, run_on);
+                             hdrtxt, run_on, here);
+  if (found) *found = here;
   if (run_on.count > RunOn::shown)
     run_on.say(" Series " + trimmed(id) + ": " + std::to_string(run_on.count - RunOn::shown) +
                " more such lines");

@@ -1,7 +1,8 @@
 // The decadal series layouts: Tucson ring widths (ten values a line, a 999 or
-// -9999 terminator), Tucson chronology indices (ten value/sample-count pairs a
-// line, 9990 fill) and the self-describing "#" block. trrw is the only routine
-// that knows these line layouts; datar reads the "#" block for it.
+// -9999 terminator; the year -1000 written "(a7,i5)" like -1001..-9999),
+// Tucson chronology indices (ten value/sample-count pairs a line, 9990 fill)
+// and the self-describing "#" block. trrw is the only routine that knows
+// these line layouts; datar reads the "#" block for it.
 #pragma once
 #include <array>
 #include <initializer_list>
@@ -20,6 +21,13 @@ enum TrrwStatus {
   // more, say) puts the whole series in hundredths with the 999 end marker.
   trrw_hundredths = 3,    // written in hundredths
   trrw_unfit = 4,         // nothing written: a value fits neither; iyr = its year
+};
+
+// Where a read call found its series, for the caller's own lines about it.
+struct TrrwFound {
+  long line = 0;             // file line of the series' first data line (or "#" line); 0: none
+  bool plain_split = false;  // ring widths read with "(a8,i4)" although a "-" stands in
+                             // column 7 or 8: the "-" belongs to the identifier
 };
 
 // First year's decade line: how many years the line starting at year y holds
@@ -48,13 +56,21 @@ int decade_k1(int y);
 //   hdrtxt  three 100-character header lines (reads): blanked at the first call,
 //           replaced by the non-data lines met.
 //   report  reads: a data line after a series' first whose identifier or year does
-//           not continue the series (a missing end marker) is named on the console
-//           (the first three of a series, then a count) and also written here
-//           when given.
+//           not continue the series (a missing end marker), a line with blank
+//           entries and a ring-width line with a 999 or -9999 before more values
+//           (read as a value) are named on the console (the first three of a
+//           series, then a count) and also written here when given.
+//   found   reads, when given: out, where the series was found (TrrwFound).
+// Ring widths ("mr"): a line's end marker is its last value when that is 999 or
+// -9999 (on a series' first line also one right after its k1 values), the first
+// of a run of it; other 999 and -9999 are values. A "-" in column 7 or 8 chooses
+// the year's columns unless the series' first two lines follow by decades only
+// with the year in columns 9-12 (then the whole series is read that way).
 // Returns a TrrwStatus (writes: trrw_ok, or for "mw" trrw_hundredths or trrw_unfit).
 int trrw(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall, TextFile& f,
          int echo, std::string_view mode, std::string& title, std::string_view tag, int capacity,
-         std::array<std::string, 3>& hdrtxt, TextFile* report = nullptr);
+         std::array<std::string, 3>& hdrtxt, TextFile* report = nullptr,
+         TrrwFound* found = nullptr);
 
 // What the writers of "mw" files do with its two statuses. mw_note_hundredths:
 // one console line naming the series written in hundredths. mw_stop_unfit:

@@ -292,6 +292,50 @@ TEST(SeriesProcessing, BigRingsThroughTheCensoredSetAndBack) {
   EXPECT_EQ(s.read("big_mnsl= 1_mnsl= 1.txt"), s.read("big_mnsl= 1.txt"));
 }
 
+// Lines of archive files that the reader once took apart: a ring of 0.999 mm
+// written 999 inside a line, an identifier of 7 characters across -1000, and
+// one with a "-" in column 7 (WNCH01-1 from 1713). Through the censored set
+// and back, each series stays whole; the expected lines follow the layout's
+// rules by hand (0.999 is written 1000, -1000 as "(a7,i5)").
+TEST(SeriesProcessing, ArchiveLinesThroughTheCensoredSetAndBack) {
+  const std::string t10 = "   100   100   100   100   100   100   100   100   100   100";
+  testkit::Scratch s;
+  s.write("arc.rwl",
+          "AAA01   1990   500   600   999   700   800   900   100   200   300   400\n"
+          "AAA01   2000   500   600 -9999\n"
+          "ABCDEFG-1010" + t10 + "\n"
+          "ABCDEF -1000   100   100 -9999\n"
+          "WNCH01-11713   100   100   100   100   100   100   100\n"
+          "WNCH01-11720" + t10 + "\n"
+          "WNCH01-11730   100 -9999\n");
+  auto r = testkit::run_tarvenhold(s.dir, "arc.rwl\n1\nr\n2\n1\n/\n");
+  EXPECT_EQ(r.status, 0);
+  const auto out = r.out_lines();
+  EXPECT_TRUE(has(out, " Total series read in:            3 -1010  2001  3012"));
+  EXPECT_EQ(count(out, " 1 series has a \"-\" in column 7 or 8 that is part of the identifier, "
+                       "not of the year (first: WNCH01-1 at line 5)"),
+            1u);
+  EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const std::string& l) {
+    return l.ends_with(" Line 1: series AAA01 has 999 before more values on its line: read as a "
+                       "ring, not as its end marker");
+  }));
+  const auto set = s.lines("arc_mnsl= 1.txt");
+  ASSERT_EQ(set.size(), 10u);
+  EXPECT_EQ(std::vector<std::string>(set.begin() + 3, set.end()),
+            (std::vector<std::string>{
+                "AAA01   1990   500   600  1000   700   800   900   100   200   300   400  mnsl  ",
+                "AAA01   2000   500   600 -9999",
+                "ABCDEFG-1010" + t10 + "  mnsl  ",
+                "ABCDEFG-1000   100   100 -9999",
+                "WNCH01-11713   100   100   100   100   100   100   100",
+                "WNCH01-11720" + t10 + "  mnsl  ",
+                "WNCH01-11730   100 -9999"}));
+  auto back = testkit::run_tarvenhold(s.dir, "arc_mnsl= 1.txt\n1\nr\n2\n1\n/\n");
+  EXPECT_EQ(back.status, 0);
+  EXPECT_TRUE(has(back.out_lines(), " Total series read in:            3 -1010  2001  3012"));
+  EXPECT_EQ(s.read("arc_mnsl= 1_mnsl= 1.txt"), s.read("arc_mnsl= 1.txt"));
+}
+
 // A value too large for hundredths as well (here from the single-column
 // layout, which reads values as they stand) stops the run naming the series
 // and the year; no cut censored set is left.

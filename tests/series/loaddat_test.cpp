@@ -166,6 +166,20 @@ TEST(Loaddat, RealFiles) {
   }
 }
 
+// ca535.rwl ends MWK521 with "17   999   999 ...   999": the repeats are
+// padding, the first 999 its end marker (571 values from -2400, counted with
+// awk over its 58 lines).
+TEST(Loaddat, APaddedEndMarkerOfARealFile) {
+  Loaded r = load_path(data_dir + "ca535.rwl", "1\n");
+  ASSERT_EQ(r.ldflag, 0);
+  const auto at = std::find(r.sd.serid.begin(), r.sd.serid.begin() + r.nser(), "MWK521  ");
+  ASSERT_NE(at, r.sd.serid.begin() + r.nser());
+  const int i = static_cast<int>(at - r.sd.serid.begin()) + 1;
+  EXPECT_EQ(r.row(i), (std::vector<int>{-2400, -1830, 571}));
+  EXPECT_FLOAT_EQ(r.v(571, i), 0.17f);
+  EXPECT_FALSE(r.says(" before more values on its line: read as a ring, not as its end marker"));
+}
+
 TEST(Loaddat, HeaderLinesOfTheRealFiles) {
   Loaded rw = load_path(data_dir + "ca533.rwl", "1\n");
   EXPECT_EQ(rw.sd.hdrtxt, (std::array<std::string, 3>{placeholder("1st"), placeholder("2nd"),
@@ -243,25 +257,102 @@ TEST(Loaddat, ASeriesWithoutValuesFailsAndOnlyWholeSeriesAreCounted) {
     const char* why;
     std::string text;
     const char* choice;
+    const char* named;  // the line before the warning
   } cases[] = {
       {"ring widths: a series ending at once", "AB01    1990    10   999\nAB02    1990   999\n",
-       "1\n\n"},
+       "1\n\n", " Line 2: series AB02 ends before its first value"},
+      {"a stray end-marker line after a series' own",
+       "AB01    1990    10 -9999\nAB01    1990 -9999\nAB03    1990    30   999\n", "1\n\n",
+       " Line 2: series AB01 ends before its first value"},
+      {"a line of 999 standing for missing rings, after a header line",
+       "Site header\nAB01    1990    10   999\n"
+       "AB02    1990   999   999   999   999   999   999   999   999   999   999\n",
+       "1\n\n", " Line 3: series AB02 ends before its first value"},
       {"indices: a series whose first value is the fill",
        "ABC   1990 500  1" + std::string(63, ' ').replace(0, 7, "9990  0") +
            "\nABD   19909990  0\n",
-       "2\n\n"},
+       "2\n\n", " Line 2: series ABD ends before its first value"},
   };
   for (const auto& c : cases) {
     Loaded r = load_text(c.text, std::string(c.choice) + "\n");
     EXPECT_EQ(r.ldflag, 1) << c.why;
     EXPECT_EQ(r.nser(), 1) << c.why << ": the failing series is not counted";
     EXPECT_EQ(r.row(1), (std::vector<int>{1990, 1990, 1})) << c.why;
-    // The empty line before the warning ends the menu prompt's line.
-    const std::vector<std::string> msg{"WARNING: Fatal error reading data from input file.",
+    // The line naming the series comes first (after the menu prompt on its
+    // line, when no header line came between); the empty line before the
+    // warning ends it.
+    const std::vector<std::string> msg{"", "WARNING: Fatal error reading data from input file.",
                                        "         Suggest checking file format and/or file type",
                                        "         Unix/Dos/Mac?", " Hit Return to Continue"};
-    ASSERT_GE(r.console.size(), msg.size());
-    EXPECT_EQ(std::vector<std::string>(r.console.end() - 4, r.console.end()), msg) << c.why;
+    ASSERT_GE(r.console.size(), msg.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(r.console.end() - 5, r.console.end()), msg) << c.why;
+    EXPECT_TRUE(r.console.end()[-6].ends_with(c.named)) << c.why << ": " << r.console.end()[-6];
+  }
+  // More than 25 unreadable lines before any series: no series to name.
+  std::string junk;
+  for (int i = 0; i < 30; ++i) junk += "not a data line\n";
+  Loaded r = load_text(junk, "1\n\n");
+  EXPECT_EQ(r.ldflag, 1);
+  EXPECT_FALSE(r.says(" ends before its first value"));
+}
+
+// Once per file, after the load: how many series carry the identifier of an
+// earlier one (each end-marked part loads as a series of its own), and how
+// many have a "-" of column 7 or 8 read as part of the identifier, each with
+// the first of them and the line where it starts; the same lines go to the
+// report file. Files whose identifiers all differ, with real years before
+// -999 among them, get no line.
+TEST(Loaddat, ReusedIdentifiersAndIdentifiersWithAMinusAreSaidOnce) {
+  const std::string ten = "   100   100   100   100   100   100   100   100   100   100";
+  struct Case {
+    const char* why;
+    std::string text;
+    int nser;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"identifiers all differ, negative years among them",
+       "AAA01   1990   100   999\nABCDEFG-1010" + ten + "\nABCDEF -1000   100 -9999\n", 2, {}},
+      {"one reused: a core with a break",
+       "Site header\nAAA01   1990   100   999\nAAA01   1995   200   999\n", 2,
+       {" 1 series has the identifier of an earlier series (first: AAA01 at line 3)"}},
+      {"three reused: a doubled file",
+       "AAA01   1990   100   999\nBBB01   1990   100   999\nAAA01   1990   100   999\n"
+       "BBB01   1990   100   999\nAAA01   1990   100   999\n",
+       5, {" 3 series have the identifier of an earlier series (first: AAA01 at line 3)"}},
+      {"a \"-\" in the identifier, two series",
+       "AAA01   1990   100   999\nWNCH01-11713   100   200   300   400   500   600   700\n"
+       "WNCH01-11720" + ten + "\nWNCH01-11730   100 -9999\n"
+       "WNCH01-21713   100   200   300   400   500   600   700 -9999\n",
+       3,
+       {" 2 series have a \"-\" in column 7 or 8 that is part of the identifier, not of the year "
+        "(first: WNCH01-1 at line 2)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    SeriesData& sd = shared();
+    testkit::Scratch dir;
+    dir.write("data.txt", c.text);
+    TextFile f, rpt;
+    ASSERT_TRUE(file_open_read(f, dir.path("data.txt")));
+    ASSERT_TRUE(file_open_write(rpt, dir.path("rpt.txt")));
+    int ldflag = -7;
+    std::vector<std::string> console;
+    {
+      ConsoleCapture con("1\n");
+      loaddat(maxyrs, maxser, sd.rwmat, sd.iyrtab, sd.serid.data(), f, sd.nser, sd.hdrtxt, ldflag,
+              &rpt);
+      console = con.lines();
+    }
+    file_close(rpt);
+    EXPECT_EQ(ldflag, 0);
+    EXPECT_EQ(sd.nser, c.nser);
+    std::vector<std::string> said;
+    for (const auto& l : console)
+      for (const char* mark : {" 1 series has ", " 2 series have ", " 3 series have "})
+        if (l.find(mark) != std::string::npos) said.push_back(l.substr(l.find(mark)));
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(dir.lines("rpt.txt"), c.said);
+    EXPECT_EQ(console.back(), "Input data read successfully");
   }
 }
 
@@ -493,9 +584,10 @@ Snapshot snapshot(const Loaded& r) {
   return s;
 }
 
-// Each layout's reader, "#" block and step back included, reads the same
-// series from a file whatever its line ends: CR (old Mac), CR CR LF, CR LF,
-// and a CR LF first line before CR lines.
+// Each layout's reader, "#" block, step back and read-ahead (of a "-"
+// identifier's second line) included, reads the same series from a file
+// whatever its line ends: CR (old Mac), CR CR LF, CR LF, and a CR LF first
+// line before CR lines.
 TEST(Loaddat, EveryLayoutReadsTheSameWhateverTheLineEnds) {
   struct Layout {
     const char* name;
@@ -506,7 +598,8 @@ TEST(Loaddat, EveryLayoutReadsTheSameWhateverTheLineEnds) {
        "Site header\nAB01    1961   101   102   103   104   105   106   107   108   109\n"
        "AB01    1970   110   999\n" +
            pad("BLOCK001", 79) + "#\nn        3      1950  (3f6.2)\n  1.23  4.56  7.89\n"
-           "AB02    1905   123    50 -9999\n",
+           "AB02    1905   123    50 -9999\n"
+           "WNCH01-11718   100   200\nWNCH01-11720   300 -9999\nAB03    1905   123   999\n",
        "1\n"},
       {"single column", "abscdef\n1771\n0.1\n0.2\n0.3\n\nbbscdef\n1772\n0.2\n0.4\n", "3\n0\n"},
       {"multiple columns", "year a b\n1941 -9.9 2.82\n\n1942 1.5 3.0\n1943 2.5 -9.9\n",

@@ -80,10 +80,13 @@ TEST(TrrwWriteMw, LinesTerminatorAndTag) {
        {"X       1960  1000  2000  3000  4000  5000  6000  7000  8000  9000 -9999  TAG123"}},
       {"0.999 would read back as 999, the hundredths terminator: written 1000", "X", 1969,
        {0.999f, 1.0f, 0.0005f}, {"X       1969  1000", "X       1970  1000     1 -9999"}},
-      {"-1001 (a7,i5), -1000 (a6,i6), -999 (a8,i4)", "MWK001", -1001, std::vector<float>(12, 0.5f),
+      {"-1001 and -1000 (a7,i5), -999 (a8,i4)", "MWK001", -1001, std::vector<float>(12, 0.5f),
        {"MWK001 -1001   500",
         "MWK001 -1000   500   500   500   500   500   500   500   500   500   500  TAG123",
         "MWK001  -990   500 -9999"}},
+      {"-1000 keeps a 7-character identifier whole", "ABCDEFG", -1010, std::vector<float>(12, 0.5f),
+       {"ABCDEFG-1010   500   500   500   500   500   500   500   500   500   500  TAG123",
+        "ABCDEFG-1000   500   500 -9999"}},
       {"years at or below -10000 take (a6,i6)", "LONGID99", -10003, {0.25f, 0.75f},
        {"LONGID-10003   250   750 -9999"}},
       {"-9999 to -1001 take (a7,i5); the identifier is cut to 7", "LONGID99", -5003, {0.1f},
@@ -405,6 +408,218 @@ TEST(TrrwReadMr, LinesThatDoNotContinueTheSeriesAreNamed) {
     io.read("ir");
     EXPECT_EQ(io.n, c.n) << c.text;
     EXPECT_EQ(con.lines(), std::vector<std::string>{c.want}) << c.text;
+  }
+}
+
+// Every series of a ring-width text, call after call, with the console and
+// report-file lines of the reading.
+struct ReadSeries {
+  std::string id;
+  int iyr;
+  std::vector<float> vals;
+  bool plain_split;
+};
+struct ReadAll {
+  std::vector<ReadSeries> series;
+  std::vector<std::string> console, report;
+};
+ReadAll read_all(const std::string& text) {
+  Io io;
+  io.open(text);
+  testkit::Scratch rdir;
+  TextFile rpt;
+  EXPECT_TRUE(file_open_write(rpt, rdir.path("rpt.txt")));
+  ReadAll r;
+  {
+    ConsoleCapture con("");
+    for (int call = 0; call < 20; ++call) {
+      TrrwFound found;
+      trrw(io.id, io.iyr, io.n, io.vals.data(), io.nsamp.data(), io.ncall, io.f, 0, "mr",
+           io.title, "", 50, io.hdr, &rpt, &found);
+      if (io.ncall == -999) break;
+      r.series.push_back({io.id.substr(0, io.id.find_last_not_of(' ') + 1), io.iyr,
+                          std::vector<float>(io.vals.begin(), io.vals.begin() + std::max(io.n, 0)),
+                          found.plain_split});
+    }
+    r.console = con.lines();
+  }
+  file_close(rpt);
+  r.report = rdir.lines("rpt.txt");
+  return r;
+}
+
+// Ten entries of 6 columns: v repeated.
+std::string ten(const char* v) {
+  std::string s;
+  for (int i = 0; i < 10; ++i) s += v;
+  return s;
+}
+
+// A line's end marker is its last value when that is 999 or -9999 (the first
+// of a run of it, the rest being padding), and on a series' first line also
+// one right after its k1 values. Any other 999 or -9999 is a value, in the
+// precision the end marker gives, and its line is named, on the console and
+// in the report. Values in thousandths of a millimetre, from the lines by hand.
+TEST(TrrwReadMr, TheEndMarkerIsTheLastValueOfItsLine) {
+  const std::string ring999 =
+      " before more values on its line: read as a ring, not as its end marker";
+  struct Want {
+    const char* id;
+    int iyr;
+    std::vector<int> milli;
+  };
+  struct Case {
+    const char* why;
+    std::string text;
+    std::vector<Want> want;
+    std::vector<std::string> named;
+  } cases[] = {
+      {"a ring of 0.999 mm written 999 inside a line of a series in thousandths",
+       "AAA01   1990   500   600   999   700   800   900   100   200   300   400\n"
+       "AAA01   2000   500   600 -9999\n"
+       "BBB01   1990   510   610   710   810   910   110   210   310   410   510\n"
+       "BBB01   2000   520   620 -9999\n",
+       {{"AAA01", 1990, {500, 600, 999, 700, 800, 900, 100, 200, 300, 400, 500, 600}},
+        {"BBB01", 1990, {510, 610, 710, 810, 910, 110, 210, 310, 410, 510, 520, 620}}},
+       {" Line 1: series AAA01 has 999" + ring999}},
+      {"999 before the -9999 end marker: rings 0.722 and 0.999",
+       "CCC01   1995   100   200   300   722   999 -9999\n",
+       {{"CCC01", 1995, {100, 200, 300, 722, 999}}},
+       {" Line 1: series CCC01 has 999" + ring999}},
+      {"999 inside a line of a series in hundredths: 9.99 mm, the values after it kept",
+       "DDD01   1995   100   200   999   999  3159\nDDD01   2000   100   999\n",
+       {{"DDD01", 1995, {1000, 2000, 9990, 9990, 31590, 1000}}},
+       {" Line 1: series DDD01 has 999" + ring999}},
+      {"a run of 999 ending the line is padding (a line of ca535.rwl): as before",
+       "MWK521 -1830    17" + ten("   999").substr(0, 54) + "\nMWK522 -2400    30   999\n",
+       {{"MWK521", -1830, {170}}, {"MWK522", -2400, {300}}},
+       {}},
+      {"blank entries inside the run are no values either",
+       "HHH01   1990    10    20   999         999\n",
+       {{"HHH01", 1990, {100, 200}}},
+       {}},
+      {"-9999 before more values: a negative value, which the gap check refuses",
+       "EEE01   1990   100 -9999   200   999\n",
+       {{"EEE01", 1990, {1000, -99990, 2000}}},
+       {" Line 1: series EEE01 has -9999 before more values on its line: read as a negative "
+        "value, not as its end marker"}},
+      {"an end marker right after the k1 values of a first line ends the series there",
+       "AAA01   1863   100   200   300   400   500   600   700 -9999\n"
+       "BBB01   1860   110   120   130   140   150   160   170   180   190   200\n"
+       "BBB01   1870   210   220 -9999\n",
+       {{"AAA01", 1863, {100, 200, 300, 400, 500, 600, 700}},
+        {"BBB01", 1860, {110, 120, 130, 140, 150, 160, 170, 180, 190, 200, 210, 220}}},
+       {}},
+      {"... and a run of it there is padding",
+       "FFF01   1995    10    20    30    40    50   999   999   999\nGGG01   1990    10   999\n",
+       {{"FFF01", 1995, {100, 200, 300, 400, 500}}, {"GGG01", 1990, {100}}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const ReadAll r = read_all(c.text);
+    ASSERT_EQ(r.series.size(), c.want.size());
+    for (size_t s = 0; s < c.want.size(); ++s) {
+      EXPECT_EQ(r.series[s].id, c.want[s].id);
+      EXPECT_EQ(r.series[s].iyr, c.want[s].iyr);
+      ASSERT_EQ(r.series[s].vals.size(), c.want[s].milli.size()) << c.want[s].id;
+      for (size_t i = 0; i < c.want[s].milli.size(); ++i)
+        EXPECT_FLOAT_EQ(r.series[s].vals[i], 0.001f * static_cast<float>(c.want[s].milli[i]))
+            << c.want[s].id << " value " << i + 1;
+    }
+    EXPECT_EQ(r.console, c.named);
+    EXPECT_EQ(r.report, c.named);
+  }
+}
+
+// A "-" in column 7 or 8 sets the year's columns, unless the series' own
+// lines show it belongs to the identifier: the "-" split gives no year, or a
+// second line that does not follow the first by decades, while the plain
+// "(a8,i4)" split makes them follow (or ends the series on its first line).
+// Real years before -999 keep the "-" split, as does a series where both or
+// neither fit.
+TEST(TrrwReadMr, IdentifiersThatHoldAMinus) {
+  const std::string t10 = ten("   100");
+  struct Case {
+    const char* why;
+    std::string text;
+    const char* id;
+    int iyr, n;
+    bool plain;
+    std::vector<std::string> console;
+  } cases[] = {
+      {"WNCH01-1 of 1713, 1720, 1730: the \"-\" split goes back, -11713 then -11720",
+       "WNCH01-11713   100   200   300   400   500   600   700\nWNCH01-11720" + t10 +
+           "\nWNCH01-11730   100 -9999\n",
+       "WNCH01-1", 1713, 18, true, {}},
+      {"10ALAN-A1886: the \"-\" split reads no year",
+       "10ALAN-A1886   100   200   300   400\n10ALAN-A1890" + t10 + "\n10ALAN-A1900   100 -9999\n",
+       "10ALAN-A", 1886, 15, true, {}},
+      {"mx07a1-21875: -21875 then -21880",
+       "mx07a1-21875   100   200   300   400   500\nmx07a1-21880" + t10 +
+           "\nmx07a1-21890   100 -9999\n",
+       "mx07a1-2", 1875, 16, true, {}},
+      {"one line with no year by the \"-\" split", "10ALAN-A1886   100   200 -9999\n", "10ALAN-A",
+       1886, 2, true, {}},
+      {"one line that ends only with the plain split's first year (k1 7, not 3)",
+       "WNCH01-11713   100   200   300   400   500   600   700 -9999\nWNCH01-21713   100 -9999\n",
+       "WNCH01-1", 1713, 7, true, {}},
+      {"one line that ends with either: the \"-\" split stays", "WNCH01-11713   100   200 -9999\n",
+       "WNCH01", -11713, 2, false, {}},
+      {"neither follows: the \"-\" split stays, and the skip is named",
+       "WNCH01-11713   100   200   300   400   500   600   700\nWNCH01-11740   100 -9999\n",
+       "WNCH01", -11713, 4, false,
+       {" Line 2: series WNCH01 continues with id WNCH01 year -11740 (expected -11710): check "
+        "for a missing end marker"}},
+      {"a 7-character identifier at -1010 and -1000, as written now",
+       "ABCDEFG-1010" + t10 + "\nABCDEFG-1000" + t10 + "\nABCDEFG -990   100 -9999\n", "ABCDEFG",
+       -1010, 21, false, {}},
+      {"... and -1000 with 6 characters, as written before",
+       "ABCDEFG-1010" + t10 + "\nABCDEF -1000" + t10 + "\nABCDEFG -990   100 -9999\n", "ABCDEFG",
+       -1010, 21, false, {}},
+      {"a 6-character identifier below -10000",
+       "ABCDEF-10010" + t10 + "\nABCDEF-10000" + t10 + "\nABCDEF -9990   100 -9999\n", "ABCDEF",
+       -10010, 21, false, {}},
+      {"a 7-character identifier from -1005",
+       "ABCDEFG-1005   100   100   100   100   100\nABCDEFG-1000" + t10 +
+           "\nABCDEFG -990   100 -9999\n",
+       "ABCDEFG", -1005, 16, false, {}},
+      {"a series crossing year 0",
+       "ABCDEFGH -15   100   100   100   100   100\nABCDEFGH -10" + t10 +
+           "\nABCDEFGH   0   100 -9999\n",
+       "ABCDEFGH", -15, 16, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const ReadAll r = read_all(c.text);
+    ASSERT_GE(r.series.size(), 1u);
+    EXPECT_EQ(r.series[0].id, c.id);
+    EXPECT_EQ(r.series[0].iyr, c.iyr);
+    EXPECT_EQ(r.series[0].vals.size(), static_cast<size_t>(c.n));
+    EXPECT_EQ(r.series[0].plain_split, c.plain);
+    EXPECT_EQ(r.console, c.console);
+  }
+}
+
+// What the writer puts down reads back whole: identifiers of 7 characters at
+// -1000, and identifiers with a "-" in column 7 or 8 over several lines.
+TEST(TrrwReadMr, IdentifiersAndYearsReadBackAsWritten) {
+  const struct {
+    const char* id;
+    int year;
+  } cases[] = {{"ABCDEFG", -1010}, {"ABCDEFG", -1000}, {"WNCH01-1", 1713},
+               {"mx07a1-2", 1875}, {"ABCDEF", -10010}, {"LONGID-9", 1990}};
+  for (const auto& c : cases) {
+    Io io;
+    std::vector<float> v(23, 0.25f);
+    io.write("mw", c.id, c.year, v);
+    ASSERT_TRUE(file_open_read(io.f, io.dir.path("w.txt")));
+    ConsoleCapture con("");
+    io.read("mr");
+    EXPECT_EQ(con.text(), "") << c.id << " " << c.year;
+    EXPECT_EQ(io.id, pad(c.id, 8)) << c.year;
+    EXPECT_EQ(io.iyr, c.year) << c.id;
+    EXPECT_EQ(io.n, 23) << c.id << " " << c.year;
   }
 }
 
