@@ -279,7 +279,8 @@ TEST_P(OnScreen, ADisplayLostMidRunEndsTheRunNormally) {
 }
 
 // No display at all (DISPLAY unset, or naming a server that is not there):
-// each graph says it is not shown, the menus follow, the run ends normally.
+// each graph says it is not shown (and that DISPLAY is not set, when it is
+// not), the menus follow, the run ends normally.
 TEST_P(OnScreen, NoDisplayRunsWithoutWindows) {
   for (const char* display : {static_cast<const char*>(nullptr), "/nonexistent/x11-socket:0"}) {
     SCOPED_TRACE(display ? display : "DISPLAY unset");
@@ -292,7 +293,7 @@ TEST_P(OnScreen, NoDisplayRunsWithoutWindows) {
     const std::string out = s.read("out.txt");
     EXPECT_EQ(out.find(how_to), std::string::npos);
     EXPECT_NE(out.find(std::string(" Graph not shown: the screen device ") + GetParam() +
-                       " cannot open\n"),
+                       " cannot open" + (display ? "" : " (DISPLAY is not set)") + "\n"),
               std::string::npos);
     EXPECT_EQ(out.find("the display was lost"), std::string::npos);
   }
