@@ -85,12 +85,12 @@ bool plot_on_screen(std::string_view title, const std::function<void()>& draw) {
     drawing();
     return true;
   }
-  // A file device would ask for a file name on standard input, an unknown one
-  // for a device.
   if (screen_gone) {
     con_line(cannot_why);
     return false;
   }
+  // A file device would ask for a file name on standard input, an unknown one
+  // for a device.
   if (!pl.has_device(screen_device) || pl.is_file_device(screen_device)) {
     con_line(cannot);
     return false;
