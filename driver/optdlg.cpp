@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "common/constants.h"
 #include "detrend/moment.h"
@@ -376,8 +377,14 @@ void later_questions(RunStart& rs, RunOptions& op) {
   const std::string qnw = lines({"Enter running RBAR window width for variance",
                                  "stabilization. Must be .ge. 25 years and odd."}) +
                           ask_at(" The default window width is 51 years.");
+  // RETURN on a set shorter than the default window takes the widest odd
+  // window the set holds, since the default itself would be refused.
+  const int fit = std::min(51, rs.nyr % 2 == 0 ? rs.nyr - 1 : rs.nyr);
   for (;;) {
-    int v = ask_int(qnw, "51");
+    bool took_default = false;
+    int v = ask_int(qnw, std::to_string(fit), &took_default);
+    if (took_default && fit < 51)
+      con_line(" Default window width lowered to fit the data set: " + std::to_string(fit));
     if (v < 25) {
       con_line("");
       con_line(" Running RBAR window width must be .ge. 25");

@@ -50,7 +50,10 @@ void ask_datfil(RunStart& rs) {
     blank(rs.datfil);
     con_line("");
     con_prompt(ask_at(" Enter data file name to process (/ to exit)"));
-    const std::string line = con_read();
+    std::string line = con_read();
+    // "./" names the same file and would leave the output files without a
+    // base name (the part before the first ".").
+    while (line.compare(0, 2, "./") == 0) line.erase(0, line.find_first_not_of('/', 1));
     rs.datfil.replace(0, std::min<size_t>(line.size(), 50), line.substr(0, 50));
     if (rs.datfil[0] == '/') stop("", 0);
     // Only 50 characters are kept: a longer name would silently load the file
@@ -77,6 +80,14 @@ void ask_datfil(RunStart& rs) {
       con_pause(" Hit return to enter a new file name or / exit program.");
       continue;
     }
+    // Every output file would be named by its suffix alone, and the next
+    // such run would replace them.
+    if (rs.datfil.substr(0, lbasnm(rs.datfil)).find_first_not_of(' ') == std::string::npos) {
+      con_line(" File name " + trimmed(rs.datfil) +
+               " gives no base name for the output files (the part before its first \".\"):"
+               " type a name that starts with a letter or a digit");
+      continue;
+    }
     return;
   }
 }
@@ -89,6 +100,8 @@ void open_report(RunStart& rs) {
   rs.outfil = rptname(rs.datfil);
   if (file_is_open(rs.rpt)) file_close(rs.rpt);
   file_create(rs.rpt, rs.outfil, " Cannot create the report file " + rs.outfil);
+  // The report says what the run did so far, also when a signal ends it.
+  file_flush_lines(rs.rpt);
   for (const auto& l : banner()) file_write_line(rs.rpt, l);
   file_write_line(rs.rpt, "");
   file_write_line(rs.rpt, " THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");

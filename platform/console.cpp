@@ -1,5 +1,8 @@
 #include "platform/console.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
 
@@ -47,6 +50,11 @@ void con_prompt(std::string_view text) {
 
 void con_flush() {
   if (!captured) out().flush();
+}
+
+void con_discard_typed() {
+  if (con_in || captured || !isatty(STDIN_FILENO)) return;
+  tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 bool con_read_line(std::string& line) {

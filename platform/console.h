@@ -29,6 +29,10 @@ bool con_read_line(std::string& line);
 void con_pause(std::string_view text);
 // Flush console output (before every drawing and every prompt).
 void con_flush();
+// Throw away what was typed but not yet read, when the console's input is a
+// terminal (keys pressed while a graph was up); input from a pipe or a file
+// is never discarded.
+void con_discard_typed();
 // End the run: close every open file, write a non-blank stop text to the error
 // stream, then throw RunStop{status, text}. When a close loses output of a
 // run that was ending with status 0, the lost-write line and status 1 stand

@@ -201,6 +201,10 @@ void file_flush(TextFile& f) {
   if (std::fflush(f.fp) != 0) lost_write(f, errno);
 }
 
+void file_flush_lines(TextFile& f) {
+  if (f.fp && f.writing) std::setvbuf(f.fp, nullptr, _IOLBF, BUFSIZ);
+}
+
 void file_backspace(TextFile& f) {
   if (!f.fp || f.at_end) return;
   if (f.prev_pos >= 0) {  // the usual case: back over the line just read

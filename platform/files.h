@@ -49,6 +49,10 @@ int file_read_line(TextFile& f, std::string& line);
 void file_write_line(TextFile& f, std::string_view text);
 // Hand what is buffered for an output file to the system; a failure stops the run.
 void file_flush(TextFile& f);
+// Right after f is opened for writing: hand each line written to it to the
+// system at its end, so that a run ended by a signal leaves in the file what
+// the file was given (the report file).
+void file_flush_lines(TextFile& f);
 // Step back over the line last read (again: over the line before it), with
 // the line ends file_read_line knows. After an end of file the file stays at
 // its end, so the next read gives the end again.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "platform/console.h"
@@ -69,7 +70,11 @@ void plot_begin(std::string_view dev, std::string_view fnam) {
 
 bool plot_on_screen(std::string_view title, const std::function<void()>& draw) {
   PlotLib& pl = plotlib();
+  const char* display = std::getenv("DISPLAY");
+  const bool no_display = !display || !*display;
   const std::string cannot = " Graph not shown: the screen device " + screen_device + " cannot open";
+  // Without DISPLAY no screen device can open: the user is told why.
+  const std::string cannot_why = cannot + (no_display ? " (DISPLAY is not set)" : "");
   auto drawing = [&] {
     plot_begin(screen_device, "");
     draw();
@@ -80,9 +85,13 @@ bool plot_on_screen(std::string_view title, const std::function<void()>& draw) {
     drawing();
     return true;
   }
+  if (screen_gone) {
+    con_line(cannot_why);
+    return false;
+  }
   // A file device would ask for a file name on standard input, an unknown one
   // for a device.
-  if (screen_gone || !pl.has_device(screen_device) || pl.is_file_device(screen_device)) {
+  if (!pl.has_device(screen_device) || pl.is_file_device(screen_device)) {
     con_line(cannot);
     return false;
   }
@@ -91,12 +100,15 @@ bool plot_on_screen(std::string_view title, const std::function<void()>& draw) {
     con_line(" To go on, press Return or right-click in the graph window, or close it");
     con_flush();
   });
+  // Keys pressed in the console while the graph was up (a Return meant for
+  // the window) must not answer the menu that follows.
+  con_discard_typed();
   switch (how) {
     case PlotShown::dismissed:
       return true;
     case PlotShown::no_display:
       screen_gone = true;
-      con_line(cannot);
+      con_line(cannot_why);
       return false;
     case PlotShown::display_lost:
       screen_gone = true;

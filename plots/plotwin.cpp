@@ -52,6 +52,30 @@ void set_title(Window w, std::string_view title) {
     XChangeProperty(dpy, w, XInternAtom(dpy, prop, False), utf8, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(t.data()), static_cast<int>(t.size()));
 }
+// Let a task bar group the graph windows under the program's name and tell
+// which process draws each: the class, the drawing process's id and, since
+// an id means something only on its own machine, the machine's name.
+void set_owner(Window w) {
+  char res_name[] = "tarvenhold", res_class[] = "Tarvenhold";
+  XClassHint hint{res_name, res_class};
+  XSetClassHint(dpy, w, &hint);
+  const unsigned long pid = static_cast<unsigned long>(getpid());
+  XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  XTextProperty machine;
+  if (!XGetWMClientMachine(dpy, w, &machine)) {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+      char* list[] = {host};
+      if (XStringListToTextProperty(list, 1, &machine)) {
+        XSetWMClientMachine(dpy, w, &machine);
+        XFree(machine.value);
+      }
+    }
+  } else if (machine.value) {
+    XFree(machine.value);
+  }
+}
 }  // namespace
 
 bool plotwin_connect() {
@@ -98,6 +122,7 @@ void plotwin_adopt(std::string_view tag, std::string_view title) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (!w) return;
   set_title(w, title);
+  set_owner(w);
   Atom close = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(dpy, w, &close, 1);
   XSelectInput(dpy, w, StructureNotifyMask);

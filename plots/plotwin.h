@@ -26,10 +26,11 @@ std::string plotwin_geometry();
 void plotwin_fit(int screen_w, int screen_h, int& w, int& h);
 
 // Take over the window the library opened under the unique name tag: name it
-// title, let it take the window manager's close request (which the library
-// answers like Return), and end the child as dismissed as soon as the window
-// is destroyed. Waits up to two seconds for the window to appear; a window not
-// found is left as the library made it.
+// title, give it the class tarvenhold / Tarvenhold and the drawing process's
+// id (_NET_WM_PID) for task bars, let it take the window manager's close
+// request (which the library answers like Return), and end the child as
+// dismissed as soon as the window is destroyed. Waits up to two seconds for
+// the window to appear; a window not found is left as the library made it.
 void plotwin_adopt(std::string_view tag, std::string_view title);
 
 // Whether a display opens now, asked in a separate process: the main process

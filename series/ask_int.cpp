@@ -6,7 +6,7 @@
 #include "platform/format.h"
 #include "series/intfrm.h"
 
-int ask_int(std::string_view question, std::string_view default_digits) {
+int ask_int(std::string_view question, std::string_view default_digits, bool* took_default) {
   for (;;) {
     std::string answer(10, ' ');
     con_prompt(question);
@@ -15,7 +15,9 @@ int ask_int(std::string_view question, std::string_view default_digits) {
     if (answer[0] == '/') stop("", 0);
     // Only an all-blank answer takes the default; " 5" is left to intfrm, which
     // left-aligns it, so it reads as 5.
-    if (answer.find_first_not_of(' ') == std::string::npos)
+    const bool blank = answer.find_first_not_of(' ') == std::string::npos;
+    if (took_default) *took_default = blank;
+    if (blank)
       answer.replace(0, std::min<size_t>(default_digits.size(), 10), default_digits.substr(0, 10));
     std::string format;
     intfrm(answer, format);

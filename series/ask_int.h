@@ -10,4 +10,6 @@
 // that begins with blanks but holds digits is the number it holds (" 5" is 5). An
 // answer that is not a whole number shows the question again, without a message.
 // The range test and its message are the caller's.
-int ask_int(std::string_view question, std::string_view default_digits);
+//   took_default    out (optional): whether the default was taken.
+int ask_int(std::string_view question, std::string_view default_digits,
+            bool* took_default = nullptr);

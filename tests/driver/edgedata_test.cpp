@@ -24,6 +24,7 @@
 //   bomd.rwl      10 Tucson series, first years 1900..1909, 100 values each, the file
 //                 starting with a UTF-8 byte-order mark
 //   spike.rwl     5 series 1800-1899 of 10 (0.010 mm) with 99999 in 1850
+//   y40.rwl       3 series 1900-1939 of random widths 50 to 300 (seed 40)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -118,6 +119,24 @@ TEST_P(EdgeData, EndsCleanly) { run_case(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Files, EdgeData, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A set shorter than the default window of 51 years: RETURN at the window
+// question takes the widest odd window it holds (39 of 40 years), so a run
+// answered by RETURN everywhere ends normally and its report says the width.
+TEST(EdgeDataShortSet, ReturnEverywhereEndsNormallyWithTheWidestWindow) {
+  testkit::Scratch s;
+  s.copy_in(fixtures + "y40.rwl", "y40.rwl");
+  const auto r = testkit::run_tarvenhold(s.dir, rw("y40.rwl"), 60);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(normal), std::string::npos);
+  EXPECT_NE(r.out.find(" Default window width lowered to fit the data set: 39\n"),
+            std::string::npos);
+  EXPECT_EQ(r.out.find("must not exceed"), std::string::npos);
+  const std::string rpt = s.read("y40_out_vTarvenhold_Single_QLDX.txt");
+  EXPECT_NE(rpt.find("\n RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION:    39\n"),
+            std::string::npos);
+  EXPECT_EQ(bad_outputs(s, "y40.rwl"), "");
+}
 
 // 3000 series (the most the program holds) give sample depths above 999,
 // which do not fit the 3-column count fields of the Tucson chronology file:

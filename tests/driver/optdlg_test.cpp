@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 
@@ -355,6 +356,40 @@ TEST(OptionDialogue, LaterReportEchoes) {
       "  REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS."};
   ASSERT_GE(r.size(), tail.size());
   EXPECT_EQ(std::vector<std::string>(r.end() - tail.size(), r.end()), tail);
+}
+
+// RETURN on a set shorter than the default 51 years takes the widest odd
+// window the set holds, and says so; a typed width keeps its checks.
+TEST(OptionDialogue, DefaultWindowLoweredToFitAShortSet) {
+  struct Case {
+    int nyr;
+    const char* typed;  // the window answer(s)
+    int nw;
+    bool lowered;  // the console says the default was lowered
+    const char* why;
+  } cases[] = {
+      {44, "\n", 43, true, "an even span: one year less"},
+      {43, "\n", 43, true, "an odd span: the whole span"},
+      {50, "\n", 49, true, "one year short of the default"},
+      {26, "\n", 25, true, "the smallest window"},
+      {25, "\n", 25, true, "the shortest set that has a window"},
+      {51, "\n", 51, false, "the default fits"},
+      {100, "\n", 51, false, "a long set"},
+      {44, "43\n", 43, false, "a typed width is not a lowered default"},
+      {44, "51\n\n", 43, true, "a typed width too long is refused, then RETURN"},
+      {44, "24\n\n", 43, true, "a typed width too short is refused, then RETURN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Dialogue d({{1901, c.nyr}, {1901, c.nyr}, {1901, c.nyr}}, c.nyr);
+    EXPECT_EQ(d.run(std::string("\n6\n\n") + c.typed + "\n\n\n"), -1);
+    EXPECT_EQ(d.op.nw, c.nw);
+    const std::string note = " Default window width lowered to fit the data set: " + std::to_string(c.nw);
+    EXPECT_EQ(d.shows(note + "\n"), c.lowered) << d.out.str();
+    char echo[80];
+    std::snprintf(echo, sizeof echo, " RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION: %5d", c.nw);
+    EXPECT_TRUE(has(d.report(), echo));
+  }
 }
 
 // A set shorter than 25 years has no admissible window.

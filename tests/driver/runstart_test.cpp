@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "tests/driver/screen.h"
 #include "tests/testkit/testkit.h"
@@ -54,17 +55,21 @@ TEST(RunStart, ReportFileNames) {
     const char* typed;   // the name as typed
     const char* file;    // the file it names in the folder
     std::string report;  // the report file created
+    const char* name;    // the data-file name the report shows
     const char* why;
   } cases[] = {
-      {"my data.rwl", "my data.rwl", "mydata" + suffix, "blanks removed"},
-      {".rwl", ".rwl", suffix, "a leading dot: empty base name"},
-      {"site.rwl.backup.old", "site.rwl.backup.old", "site" + suffix, "cut before the first dot"},
-      {" fix.rwl", " fix.rwl", "fix" + suffix, "one leading blank is accepted"},
-      {"nodot", "nodot", "nodot" + suffix, "no dot: the whole name"},
+      {"my data.rwl", "my data.rwl", "mydata" + suffix, "my data.rwl", "blanks removed"},
+      {"site.rwl.backup.old", "site.rwl.backup.old", "site" + suffix, "site.rwl.backup.old",
+       "cut before the first dot"},
+      {" fix.rwl", " fix.rwl", "fix" + suffix, " fix.rwl", "one leading blank is accepted"},
+      {"nodot", "nodot", "nodot" + suffix, "nodot", "no dot: the whole name"},
+      {"./fix.rwl", "fix.rwl", "fix" + suffix, "fix.rwl", "a leading ./ is dropped"},
+      {"././/fix.rwl", "fix.rwl", "fix" + suffix, "fix.rwl", "every leading ./ is dropped"},
       // 50 characters: the report name (82 characters) is not cut.
       {"abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij",
        "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij",
-       "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij" + suffix, "long base name"},
+       "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij" + suffix,
+       "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij", "long base name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -75,8 +80,37 @@ TEST(RunStart, ReportFileNames) {
     ASSERT_TRUE(s.exists(c.report)) << c.report;
     auto rpt = s.lines(c.report);
     ASSERT_GT(rpt.size(), name_line);
-    EXPECT_EQ(rpt[name_line], " DATA FILE TO PROCESS: " + pad(c.typed, 50));
+    EXPECT_EQ(rpt[name_line], " DATA FILE TO PROCESS: " + pad(c.name, 50));
   }
+}
+
+// A name whose base (the part before its first ".") is empty would name
+// every output file by its suffix alone: it is refused with one line and
+// asked again at once; the next name loads.
+TEST(RunStart, ANameWithoutABaseIsAskedAgain) {
+  testkit::Scratch s;
+  std::filesystem::create_directories(s.path("run"));
+  std::filesystem::create_directories(s.path("data"));
+  s.copy_in(fixtures + "/fix.rwl", "data/x.rwl");
+  s.copy_in(fixtures + "/fix.rwl", "run/.rwl");
+  s.copy_in(fixtures + "/fix.rwl", "run/fix.rwl");
+  auto r = testkit::run_tarvenhold(s.path("run"), "../data/x.rwl\n./.rwl\nfix.rwl\n1\n/\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  auto out = r.out_lines();
+  const std::string why =
+      " gives no base name for the output files (the part before its first \".\"): type a name "
+      "that starts with a letter or a digit";
+  EXPECT_TRUE(has(out, ask_name + " File name ../data/x.rwl" + why));
+  EXPECT_TRUE(has(out, ask_name + " File name .rwl" + why));
+  EXPECT_FALSE(has(out, " Hit return to enter a new file name or / exit program."))
+      << "asked again at once, without a pause";
+  EXPECT_TRUE(has(out, " Total series read in:            4  1901  1950    50"));
+  std::vector<std::string> made;
+  for (const auto& e : std::filesystem::directory_iterator(s.path("run")))
+    made.push_back(e.path().filename().string());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{".rwl", "fix.rwl", "fix" + suffix}));
 }
 
 // A name of more than 50 characters is refused, even when its first 50

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/plots/xvfb.h"
 #include "tests/testkit/testkit.h"
 // Last: Xlib's macros (None, Bool, ...) would clash with the test library's names.
 #include <X11/Xlib.h>
@@ -26,43 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string how_to = " To go on, press Return or right-click in the graph window, or close it";
-
-// A private X server on a free display number, killed at the end.
-struct Xvfb {
-  pid_t pid = -1;
-  std::string display;
-  explicit Xvfb(const std::string& screen) {
-    int fd[2];
-    if (pipe(fd) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      close(fd[0]);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      std::string dfd = std::to_string(fd[1]);
-      // -noreset: without it the server resets when its last client goes, and
-      // a test connecting again at that moment is refused.
-      execlp("Xvfb", "Xvfb", "-displayfd", dfd.c_str(), "-screen", "0", screen.c_str(),
-             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fd[1]);
-    // The server writes its display number once it accepts clients.
-    char c;
-    std::string num;
-    while (read(fd[0], &c, 1) == 1 && c != '\n') num += c;
-    close(fd[0]);
-    if (!num.empty()) display = ":" + num;
-  }
-  void kill() {
-    if (pid <= 0) return;
-    ::kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-  ~Xvfb() { kill(); }
-};
 
 // What the test saw of one graph window.
 struct Seen {
@@ -279,7 +243,8 @@ TEST_P(OnScreen, ADisplayLostMidRunEndsTheRunNormally) {
 }
 
 // No display at all (DISPLAY unset, or naming a server that is not there):
-// each graph says it is not shown, the menus follow, the run ends normally.
+// each graph says it is not shown (and that DISPLAY is not set, when it is
+// not), the menus follow, the run ends normally.
 TEST_P(OnScreen, NoDisplayRunsWithoutWindows) {
   for (const char* display : {static_cast<const char*>(nullptr), "/nonexistent/x11-socket:0"}) {
     SCOPED_TRACE(display ? display : "DISPLAY unset");
@@ -292,7 +257,7 @@ TEST_P(OnScreen, NoDisplayRunsWithoutWindows) {
     const std::string out = s.read("out.txt");
     EXPECT_EQ(out.find(how_to), std::string::npos);
     EXPECT_NE(out.find(std::string(" Graph not shown: the screen device ") + GetParam() +
-                       " cannot open\n"),
+                       " cannot open" + (display ? "" : " (DISPLAY is not set)") + "\n"),
               std::string::npos);
     EXPECT_EQ(out.find("the display was lost"), std::string::npos);
   }

@@ -343,7 +343,9 @@ TEST_F(RealPlotTest, NoDisplayStillSaves) {
   plot_set_screen_device("xcairo");
   float y1[] = {1, 2}, y2[] = {2, 1}, ref[] = {-999.9f, 0};
   plot1(0, y1, y2, 2, 2000, "Years", "Indices", "No Display", ref, "", "", 1, 1, 1);
-  EXPECT_EQ(console().rfind(" Graph not shown: the screen device xcairo cannot open\n", 0), 0u);
+  EXPECT_EQ(console().rfind(
+                " Graph not shown: the screen device xcairo cannot open (DISPLAY is not set)\n", 0),
+            0u);
   expect_ps("NoDisplay.ps", {"Years", "Indices", "No Display"});
 }
 

@@ -84,19 +84,35 @@ TEST_F(MenuTest, DeviceFileAndColoursBeforeEveryInit) {
   EXPECT_TRUE(scratch.exists("g.ps"));
 }
 
-// Without a display the screen drawing is skipped with one line; the menu
-// follows as usual and a save still works.
+// Without a display the screen drawing is skipped with one line, which says
+// why when DISPLAY is not set (or empty); the menu follows as usual and a save
+// still works.
 TEST_F(MenuTest, NoDisplaySkipsTheScreenDrawingButNotTheMenu) {
-  plot_set_screen_device("xcairo");
-  rec.shows = {PlotShown::no_display};
-  answers("s\nr\n\n");
-  plot_cycle("g.ps", "G", false, draw_one);
-  EXPECT_EQ(devices(), (std::vector<std::string>{"psc"}));
-  const std::string line = " Graph not shown: the screen device xcairo cannot open\n";
-  std::string con = console();
-  EXPECT_EQ(con.find(line), 0u) << con;
-  EXPECT_NE(con.find(line, 1), std::string::npos) << "r tries the screen again";
-  EXPECT_NE(con.find("plot options menu"), std::string::npos);
+  const std::string cannot = " Graph not shown: the screen device xcairo cannot open";
+  struct Case {
+    const char* display;  // nullptr: unset
+    std::string line;
+  } cases[] = {
+      {"/nonexistent/x11-socket:0", cannot + "\n"},
+      {nullptr, cannot + " (DISPLAY is not set)\n"},
+      {"", cannot + " (DISPLAY is not set)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display ? c.display : "unset");
+    if (c.display) setenv("DISPLAY", c.display, 1);
+    else unsetenv("DISPLAY");
+    plot_set_screen_device("xcairo");
+    rec.calls.clear();
+    rec.shows = {PlotShown::no_display};
+    out.str("");
+    answers("s\nr\n\n");
+    plot_cycle("g.ps", "G", false, draw_one);
+    EXPECT_EQ(devices(), (std::vector<std::string>{"psc"}));
+    std::string con = console();
+    EXPECT_EQ(con.find(c.line), 0u) << con;
+    EXPECT_NE(con.find(c.line, 1), std::string::npos) << "r tries the screen again";
+    EXPECT_NE(con.find("plot options menu"), std::string::npos);
+  }
 }
 
 // An unknown device would make the library ask for one on standard input,

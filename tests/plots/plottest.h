@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,10 +23,19 @@ struct PlotTest : ::testing::Test {
   std::istringstream in;
   std::ostringstream out;
   std::string home;
+  std::string display;  // DISPLAY as the test found it ("" when unset)
+  bool had_display = false;
 
   void SetUp() override {
     char buf[4096];
     home = getcwd(buf, sizeof buf) ? buf : "/";
+    // The lines of a graph not shown depend on whether DISPLAY is set: set
+    // to a name that opens nothing, whatever the machine running the tests.
+    if (const char* d = std::getenv("DISPLAY")) {
+      had_display = true;
+      display = d;
+    }
+    setenv("DISPLAY", "/nonexistent/x11-socket:0", 1);
     ASSERT_EQ(chdir(scratch.dir.c_str()), 0);
     plotlib_use(&rec);
     plot_set_screen_device("null");
@@ -36,6 +46,8 @@ struct PlotTest : ::testing::Test {
     plot_set_screen_device(TARVENHOLD_SCREEN_DEVICE);
     con_redirect(nullptr, nullptr);
     (void)!chdir(home.c_str());
+    if (had_display) setenv("DISPLAY", display.c_str(), 1);
+    else unsetenv("DISPLAY");
   }
   // The typed lines the next plot reads (one answer a line).
   void answers(const std::string& text) {
