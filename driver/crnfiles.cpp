@@ -132,7 +132,10 @@ void crntuc(SeriesData& sd, const RunStart& rs, const RunOptions& op, KorvaneRes
 }
 
 std::string spcname(const std::string& datfil) {
-  const std::string_view head = std::string_view(datfil).substr(0, 40);
+  std::string_view head = std::string_view(datfil).substr(0, 40);
+  // A name typed with a leading blank would otherwise end its base at once,
+  // and every such run would write (and replace) the same "_spectra.txt".
+  head.remove_prefix(std::min(head.find_first_not_of(' '), head.size()));
   const size_t end = head.find_first_of(" .");
   return std::string(head.substr(0, end)) + "_spectra.txt";
 }

@@ -37,8 +37,9 @@ void crntuc(SeriesData& sd, const RunStart& rs, const RunOptions& op, KorvaneRes
 // its heading only. Stops as crncol.
 void crnspec(SeriesData& sd, const RunStart& rs, const RunOptions& op, int nsp, float* wkser);
 
-// The spectra file's name: datfil up to its first blank or "." within
-// positions 1-40 (all 40 when neither occurs), then "_spectra.txt".
+// The spectra file's name: datfil, leading blanks passed over, up to its
+// first blank or "." within positions 1-40 (all 40 when neither occurs),
+// then "_spectra.txt".
 std::string spcname(const std::string& datfil);
 
 // crnfiles: the whole end of a run after the last engine call: crncol,

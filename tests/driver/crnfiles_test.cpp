@@ -292,7 +292,7 @@ TEST(Spectra, FileNameTakesItsOwnBase) {
       {"my site.rwl", "my_spectra.txt"},
       {"site.rwl.backup.copy", "site_spectra.txt"},
       {"noextension", "noextension_spectra.txt"},
-      {" lead.rwl", "_spectra.txt"},  // a leading blank ends the base at once
+      {" lead.rwl", "lead_spectra.txt"},  // a leading blank would leave the base empty
       {"abcdefghijabcdefghijabcdefghijabcdefghijXYZ.rwl",
        "abcdefghijabcdefghijabcdefghijabcdefghij_spectra.txt"},  // 40 characters at most
   };
