@@ -16,12 +16,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every file below dir (the folder .git left out), by its path from dir.
-std::set<std::string> files_below(const fs::path& dir) {
+// A build folder: ctest and the install step write into it while tests run.
+bool is_build_dir(const fs::path& d) { return fs::exists(d / "CMakeCache.txt"); }
+
+// Every file below dir (the folder .git left out, and the build folders
+// below it when skip_builds), by its path from dir.
+std::set<std::string> files_below(const fs::path& dir, bool skip_builds = false) {
   std::set<std::string> out;
   auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied);
   for (auto end = fs::recursive_directory_iterator(); it != end; ++it) {
-    if (it->is_directory() && it->path().filename() == ".git") {
+    if (it->is_directory() &&
+        (it->path().filename() == ".git" || (skip_builds && is_build_dir(it->path())))) {
       it.disable_recursion_pending();
       continue;
     }
@@ -64,6 +69,7 @@ TEST(Install, TheInstalledProgramWritesEveryFileInTheFolderItRunsIn) {
   // set), regional curves (their table), and a save at the first two plot
   // menus: the series plot and the regional curve, which takes PLplot's fonts.
   site.copy_in(std::string(TV_DATA) + "/ca533.rwl", "mysite.rwl");
+  const std::set<std::string> sources_before = files_below(TV_SOURCE_DIR, true);
   const auto start = fs::file_time_type::clock::now();
   const std::string answers = "mysite.rwl\n1\nr\n4\n1500\n\n-2\n" + std::string(7, '\n') +
                               "s\n\ns\n\n" + std::string(400, '\n');
@@ -99,9 +105,12 @@ TEST(Install, TheInstalledProgramWritesEveryFileInTheFolderItRunsIn) {
   EXPECT_EQ(site.lines("mysite_crns_col.txt").at(0),
             "  Year  SSize  StdCrn  SsfCrn  StdSig  SsfSig  StdSee  SsfSee  StdStb  SsfStb");
 
-  // Nothing beside the installed program, and none of the run's files
-  // anywhere in the project or its build.
+  // Nothing beside the installed program; no new file of any name in the
+  // project's sources, and none of the run's files written anywhere in the
+  // project or its builds (which tests running alongside write into).
   EXPECT_EQ(files_below(prefix.dir), std::set<std::string>{"bin/tarvenhold"});
+  for (const std::string& f : files_below(TV_SOURCE_DIR, true))
+    EXPECT_TRUE(sources_before.count(f)) << "new file in the project: " << f;
   std::vector<fs::path> trees{TV_SOURCE_DIR};
   const fs::path build = fs::weakly_canonical(TV_BUILD_DIR);
   const fs::path source = fs::weakly_canonical(TV_SOURCE_DIR);
