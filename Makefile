@@ -18,7 +18,7 @@ deps:
 build: deps
 	@out=$$($(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENHOLD_TESTS=OFF \
 	  -DCMAKE_TARGET_MESSAGES=OFF 2>&1) || { printf '%s\n' "$$out"; exit 1; }
-	@$(CMAKE) --build build -j $(JOBS) --target tarvenhold -- --no-print-directory
+	@MAKEFLAGS=--no-print-directory $(CMAKE) --build build -j $(JOBS) --target tarvenhold
 
 run: build
 	@./build/driver/tarvenhold
