@@ -301,14 +301,17 @@ TEST(Loaddat, ASeriesWithoutValuesFailsAndOnlyWholeSeriesAreCounted) {
 // many have a "-" of column 7 or 8 read as part of the identifier, each with
 // the first of them and the line where it starts; the same lines go to the
 // report file. Files whose identifiers all differ, with real years before
-// -999 among them, get no line.
+// -999 among them, get no line, nor do index files.
 TEST(Loaddat, ReusedIdentifiersAndIdentifiersWithAMinusAreSaidOnce) {
   const std::string ten = "   100   100   100   100   100   100   100   100   100   100";
+  std::string idx = "ABC   1990 500  1";
+  for (int p = 2; p <= 10; ++p) idx += "9990  0";
   struct Case {
     const char* why;
     std::string text;
     int nser;
     std::vector<std::string> said;
+    const char* choice = "1\n";
   } cases[] = {
       {"identifiers all differ, negative years among them",
        "AAA01   1990   100   999\nABCDEFG-1010" + ten + "\nABCDEF -1000   100 -9999\n", 2, {}},
@@ -326,6 +329,8 @@ TEST(Loaddat, ReusedIdentifiersAndIdentifiersWithAMinusAreSaidOnce) {
        3,
        {" 2 series have a \"-\" in column 7 or 8 that is part of the identifier, not of the year "
         "(first: WNCH01-1 at line 2)"}},
+      {"indices: chronologies of one site under one identifier read as they did",
+       idx + "\n" + idx + "\n", 2, {}, "2\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -338,7 +343,7 @@ TEST(Loaddat, ReusedIdentifiersAndIdentifiersWithAMinusAreSaidOnce) {
     int ldflag = -7;
     std::vector<std::string> console;
     {
-      ConsoleCapture con("1\n");
+      ConsoleCapture con(c.choice);
       loaddat(maxyrs, maxser, sd.rwmat, sd.iyrtab, sd.serid.data(), f, sd.nser, sd.hdrtxt, ldflag,
               &rpt);
       console = con.lines();
