@@ -590,7 +590,7 @@ Snapshot snapshot(const Loaded& r) {
 }
 
 // Each layout's reader, "#" block, step back and read-ahead (of a "-"
-// identifier's second line) included, reads the same series from a file
+// identifier's second line, past a blank line and a note) included, reads the same series from a file
 // whatever its line ends: CR (old Mac), CR CR LF, CR LF, and a CR LF first
 // line before CR lines.
 TEST(Loaddat, EveryLayoutReadsTheSameWhateverTheLineEnds) {
@@ -598,14 +598,16 @@ TEST(Loaddat, EveryLayoutReadsTheSameWhateverTheLineEnds) {
     const char* name;
     std::string text;  // LF line ends
     const char* answers;
+    const char* id_read = nullptr;  // an identifier the LF reading must give
   } layouts[] = {
       {"ring widths with header lines and a # block",
        "Site header\nAB01    1961   101   102   103   104   105   106   107   108   109\n"
        "AB01    1970   110   999\n" +
            pad("BLOCK001", 79) + "#\nn        3      1950  (3f6.2)\n  1.23  4.56  7.89\n"
            "AB02    1905   123    50 -9999\n"
-           "WNCH01-11718   100   200\nWNCH01-11720   300 -9999\nAB03    1905   123   999\n",
-       "1\n"},
+           "WNCH01-11718   100   200\n\na note\nWNCH01-11720   300 -9999\n"
+           "AB03    1905   123   999\n",
+       "1\n", "WNCH01-1"},
       {"single column", "abscdef\n1771\n0.1\n0.2\n0.3\n\nbbscdef\n1772\n0.2\n0.4\n", "3\n0\n"},
       {"multiple columns", "year a b\n1941 -9.9 2.82\n\n1942 1.5 3.0\n1943 2.5 -9.9\n",
        "4\n0\n3\n-9.9\n"},
@@ -628,6 +630,9 @@ TEST(Loaddat, EveryLayoutReadsTheSameWhateverTheLineEnds) {
     const Snapshot want = snapshot(load_text(l.text, l.answers));
     ASSERT_EQ(want.ldflag, 0);
     ASSERT_GE(want.nser, 2);
+    if (l.id_read) {
+      EXPECT_NE(std::find(want.ids.begin(), want.ids.end(), l.id_read), want.ids.end());
+    }
     for (const auto& [first, rest] : std::vector<std::pair<std::string, std::string>>{
              {"\r", "\r"}, {"\r\r\n", "\r\r\n"}, {"\r\n", "\r\n"}, {"\r\n", "\r"}}) {
       EXPECT_EQ(snapshot(load_text(convert(l.text, first, rest), l.answers)), want)
