@@ -222,6 +222,17 @@ void file_backspace(TextFile& f) {
   --f.line_no;
 }
 
+FilePlace file_mark(const TextFile& f) { return {f.pos, f.prev_pos, f.line_no, f.at_end}; }
+
+void file_return_to(TextFile& f, const FilePlace& place) {
+  if (!f.fp) return;
+  std::fseek(f.fp, place.pos, SEEK_SET);  // also clears the end-of-file state
+  f.pos = place.pos;
+  f.prev_pos = place.prev_pos;
+  f.line_no = place.line_no;
+  f.at_end = place.at_end;
+}
+
 void file_rewind(TextFile& f) {
   if (!f.fp) return;
   std::rewind(f.fp);

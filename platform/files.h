@@ -57,6 +57,16 @@ void file_flush_lines(TextFile& f);
 // the line ends file_read_line knows. After an end of file the file stays at
 // its end, so the next read gives the end again.
 void file_backspace(TextFile& f);
+// A place in a file read line by line, to come back to after reading ahead
+// any number of lines, the end of the file included: file_return_to puts f
+// back as file_mark found it (the next line read, the line numbers, a step
+// back over the line read before the mark).
+struct FilePlace {
+  long pos = 0, prev_pos = -1, line_no = 0;
+  bool at_end = false;
+};
+FilePlace file_mark(const TextFile& f);
+void file_return_to(TextFile& f, const FilePlace& place);
 void file_rewind(TextFile& f);
 // Close f; for an output file whose last buffer cannot be written the run
 // stops like a failed write.

@@ -58,7 +58,7 @@ std::string series_count(int count, const char* has_text) {
   return " " + std::to_string(count) + (count == 1 ? " series has " : " series have ") + has_text;
 }
 
-// After a decadal load, once per file: the series read with a "-" of column
+// After a ring-width load, once per file: the series read with a "-" of column
 // 7 or 8 in their identifier, and those whose identifier an earlier series
 // of the file already has (each end-marked part is a series of its own),
 // each with the first of them and the file line where it starts. Files with
@@ -136,7 +136,10 @@ int read_decadal(bool ring, int maxyrs, int maxser, Matrix<float>& rwmat, Matrix
     ify = std::min(ify, iyr);
     ily = std::max(ily, iyr + n - 1);
   }
-  say_identifiers(serid, first_line.data(), minus.data(), nser, report);
+  // An index file may hold several chronologies of one site under one
+  // identifier (standard, residual, ...) and reads as it did: only ring
+  // widths are said.
+  if (ring) say_identifiers(serid, first_line.data(), minus.data(), nser, report);
   put_totals(iyrtab, nser, ify, ily);
   return 0;
 }

@@ -313,7 +313,9 @@ int dash_width(const std::string& line) {
 // gives no year, or a second line that is not the next decade of the first,
 // while the plain split makes the two follow (or ends the series on l1);
 // otherwise the "-" split, so that real years before -999 read as written.
-// The second line is read ahead from f and stepped back over.
+// The second line is the next data line in either split, past the lines the
+// reader passes over (a blank year, a note), up to 25 of them; the lines are
+// read ahead from f, which is then put back where it was.
 bool plain_split(const std::string& l1, TextFile& f) {
   std::string lid;
   int yp = 0, yd = 0, ep[10], ed[10];
@@ -322,14 +324,20 @@ bool plain_split(const std::string& l1, TextFile& f) {
   if (dash_year && end_entry(l1, ed, decade_k1(yd), true) >= 0) return false;
   const bool plain_ends = end_entry(l1, ep, decade_k1(yp), true) >= 0;
   if (!dash_year && plain_ends) return true;
+  const FilePlace here = file_mark(f);
   std::string l2;
-  if (file_read_line(f, l2) != 0) return plain_ends;
-  file_backspace(f);
-  l2 = fit(l2, 100);
-  int y2 = 0, e2[10];
-  if (dash_year && read_ring_line(l2, dash_width(l2), lid, y2, e2) && y2 == yd + decade_k1(yd))
-    return false;
-  return plain_ends || (read_ring_line(l2, 8, lid, y2, e2) && y2 == yp + decade_k1(yp));
+  int y2d = 0, y2p = 0, e2[10];
+  bool dash2 = false, plain2 = false;
+  for (int passed = 0; passed <= 25 && file_read_line(f, l2) == 0; ++passed) {
+    l2 = fit(l2, 100);
+    if (l2.compare(8, 4, "    ") == 0) continue;
+    dash2 = read_ring_line(l2, dash_width(l2), lid, y2d, e2);
+    plain2 = read_ring_line(l2, 8, lid, y2p, e2);
+    if (dash2 || plain2) break;
+  }
+  file_return_to(f, here);
+  if (dash_year && dash2 && y2d == yd + decade_k1(yd)) return false;
+  return plain_ends || (plain2 && y2p == yp + decade_k1(yp));
 }
 
 // Reading "mr" (ring) or "ir": one series, as trrw documents; run_on sees

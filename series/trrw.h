@@ -64,8 +64,8 @@ int decade_k1(int y);
 // Ring widths ("mr"): a line's end marker is its last value when that is 999 or
 // -9999 (on a series' first line also one right after its k1 values), the first
 // of a run of it; other 999 and -9999 are values. A "-" in column 7 or 8 chooses
-// the year's columns unless the series' first two lines follow by decades only
-// with the year in columns 9-12 (then the whole series is read that way).
+// the year's columns unless the series' first two data lines follow by decades
+// only with the year in columns 9-12 (then the whole series is read that way).
 // Returns a TrrwStatus (writes: trrw_ok, or for "mw" trrw_hundredths or trrw_unfit).
 int trrw(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall, TextFile& f,
          int echo, std::string_view mode, std::string& title, std::string_view tag, int capacity,

@@ -13,8 +13,9 @@
 
 // Every line-end convention of the archive's files, and mixes of them: a line
 // ends at LF, CR LF, a run of CRs and LF, or a CR not followed by LF, and no
-// line read holds a CR. Stepping back once or twice and rewinding land on the
-// same lines whatever the convention, and the line number follows.
+// line read holds a CR. Stepping back once or twice, rewinding and coming
+// back to a mark after reading ahead to the end land on the same lines
+// whatever the convention, and the line number follows.
 TEST(Files, EveryLineEndConventionReadsTheSameLines) {
   const std::vector<std::string> lines = {"first", "", "  third line", "x"};
   struct Case {
@@ -56,6 +57,23 @@ TEST(Files, EveryLineEndConventionReadsTheSameLines) {
       EXPECT_EQ(f.line_no, std::max(k - 2, 0));
       ASSERT_EQ(file_read_line(f, line), 0);
       EXPECT_EQ(line, lines[std::max(k - 2, 0)]) << "two steps back after line " << k;
+    }
+    // Read ahead to the end from a mark after k lines, then back to it: the
+    // next line is line k + 1, and one step back from the mark reads line k.
+    for (int k = 1; k <= 3; ++k) {
+      file_rewind(f);
+      for (int i = 0; i < k; ++i) ASSERT_EQ(file_read_line(f, line), 0);
+      const FilePlace mark = file_mark(f);
+      while (file_read_line(f, line) == 0) {
+      }
+      file_return_to(f, mark);
+      EXPECT_EQ(f.line_no, k);
+      ASSERT_EQ(file_read_line(f, line), 0);
+      EXPECT_EQ(line, lines[k]) << "back to the mark after line " << k;
+      file_return_to(f, mark);
+      file_backspace(f);
+      ASSERT_EQ(file_read_line(f, line), 0);
+      EXPECT_EQ(line, lines[k - 1]) << "a step back from the mark after line " << k;
     }
   }
 }

@@ -301,14 +301,17 @@ TEST(Loaddat, ASeriesWithoutValuesFailsAndOnlyWholeSeriesAreCounted) {
 // many have a "-" of column 7 or 8 read as part of the identifier, each with
 // the first of them and the line where it starts; the same lines go to the
 // report file. Files whose identifiers all differ, with real years before
-// -999 among them, get no line.
+// -999 among them, get no line, nor do index files.
 TEST(Loaddat, ReusedIdentifiersAndIdentifiersWithAMinusAreSaidOnce) {
   const std::string ten = "   100   100   100   100   100   100   100   100   100   100";
+  std::string idx = "ABC   1990 500  1";
+  for (int p = 2; p <= 10; ++p) idx += "9990  0";
   struct Case {
     const char* why;
     std::string text;
     int nser;
     std::vector<std::string> said;
+    const char* choice = "1\n";
   } cases[] = {
       {"identifiers all differ, negative years among them",
        "AAA01   1990   100   999\nABCDEFG-1010" + ten + "\nABCDEF -1000   100 -9999\n", 2, {}},
@@ -326,6 +329,8 @@ TEST(Loaddat, ReusedIdentifiersAndIdentifiersWithAMinusAreSaidOnce) {
        3,
        {" 2 series have a \"-\" in column 7 or 8 that is part of the identifier, not of the year "
         "(first: WNCH01-1 at line 2)"}},
+      {"indices: chronologies of one site under one identifier read as they did",
+       idx + "\n" + idx + "\n", 2, {}, "2\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -338,7 +343,7 @@ TEST(Loaddat, ReusedIdentifiersAndIdentifiersWithAMinusAreSaidOnce) {
     int ldflag = -7;
     std::vector<std::string> console;
     {
-      ConsoleCapture con("1\n");
+      ConsoleCapture con(c.choice);
       loaddat(maxyrs, maxser, sd.rwmat, sd.iyrtab, sd.serid.data(), f, sd.nser, sd.hdrtxt, ldflag,
               &rpt);
       console = con.lines();
@@ -585,7 +590,7 @@ Snapshot snapshot(const Loaded& r) {
 }
 
 // Each layout's reader, "#" block, step back and read-ahead (of a "-"
-// identifier's second line) included, reads the same series from a file
+// identifier's second line, past a blank line and a note) included, reads the same series from a file
 // whatever its line ends: CR (old Mac), CR CR LF, CR LF, and a CR LF first
 // line before CR lines.
 TEST(Loaddat, EveryLayoutReadsTheSameWhateverTheLineEnds) {
@@ -593,14 +598,16 @@ TEST(Loaddat, EveryLayoutReadsTheSameWhateverTheLineEnds) {
     const char* name;
     std::string text;  // LF line ends
     const char* answers;
+    const char* id_read = nullptr;  // an identifier the LF reading must give
   } layouts[] = {
       {"ring widths with header lines and a # block",
        "Site header\nAB01    1961   101   102   103   104   105   106   107   108   109\n"
        "AB01    1970   110   999\n" +
            pad("BLOCK001", 79) + "#\nn        3      1950  (3f6.2)\n  1.23  4.56  7.89\n"
            "AB02    1905   123    50 -9999\n"
-           "WNCH01-11718   100   200\nWNCH01-11720   300 -9999\nAB03    1905   123   999\n",
-       "1\n"},
+           "WNCH01-11718   100   200\n\na note\nWNCH01-11720   300 -9999\n"
+           "AB03    1905   123   999\n",
+       "1\n", "WNCH01-1"},
       {"single column", "abscdef\n1771\n0.1\n0.2\n0.3\n\nbbscdef\n1772\n0.2\n0.4\n", "3\n0\n"},
       {"multiple columns", "year a b\n1941 -9.9 2.82\n\n1942 1.5 3.0\n1943 2.5 -9.9\n",
        "4\n0\n3\n-9.9\n"},
@@ -623,6 +630,9 @@ TEST(Loaddat, EveryLayoutReadsTheSameWhateverTheLineEnds) {
     const Snapshot want = snapshot(load_text(l.text, l.answers));
     ASSERT_EQ(want.ldflag, 0);
     ASSERT_GE(want.nser, 2);
+    if (l.id_read) {
+      EXPECT_NE(std::find(want.ids.begin(), want.ids.end(), l.id_read), want.ids.end());
+    }
     for (const auto& [first, rest] : std::vector<std::pair<std::string, std::string>>{
              {"\r", "\r"}, {"\r\r\n", "\r\r\n"}, {"\r\n", "\r\n"}, {"\r\n", "\r"}}) {
       EXPECT_EQ(snapshot(load_text(convert(l.text, first, rest), l.answers)), want)

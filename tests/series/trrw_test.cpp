@@ -510,6 +510,11 @@ TEST(TrrwReadMr, TheEndMarkerIsTheLastValueOfItsLine) {
        {{"AAA01", 1863, {100, 200, 300, 400, 500, 600, 700}},
         {"BBB01", 1860, {110, 120, 130, 140, 150, 160, 170, 180, 190, 200, 210, 220}}},
        {}},
+      {"a 999 among the values of a first line shorter than a decade, its marker right after "
+       "them",
+       "AAA01   1863   100   999   300   400   500   600   700 -9999\nBBB01   1860   110   999\n",
+       {{"AAA01", 1863, {100, 999, 300, 400, 500, 600, 700}}, {"BBB01", 1860, {1100}}},
+       {" Line 1: series AAA01 has 999" + ring999}},
       {"... and a run of it there is padding",
        "FFF01   1995    10    20    30    40    50   999   999   999\nGGG01   1990    10   999\n",
        {{"FFF01", 1995, {100, 200, 300, 400, 500}}, {"GGG01", 1990, {100}}},
@@ -566,6 +571,14 @@ TEST(TrrwReadMr, IdentifiersThatHoldAMinus) {
        "WNCH01-1", 1713, 7, true, {}},
       {"one line that ends with either: the \"-\" split stays", "WNCH01-11713   100   200 -9999\n",
        "WNCH01", -11713, 2, false, {}},
+      {"a blank line and a note before the second line: passed over, as the reader does; "
+       "the line numbers of later lines stay exact",
+       "WNCH01-11713   100   200   300   400   500   600   700\n\na stray note\nWNCH01-11720" +
+           t10 + "\nWNCH01-11740   100 -9999\n",
+       "WNCH01-1", 1713, 18, true,
+       {"", "title of data:", " a stray note",
+        " Line 5: series WNCH01-1 continues with id WNCH01-1 year 1740 (expected 1730): check "
+        "for a missing end marker"}},
       {"neither follows: the \"-\" split stays, and the skip is named",
        "WNCH01-11713   100   200   300   400   500   600   700\nWNCH01-11740   100 -9999\n",
        "WNCH01", -11713, 4, false,
