@@ -6,10 +6,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -55,13 +58,35 @@ struct Xvfb {
     close(fd[0]);
     if (!num.empty()) display = ":" + num;
   }
+  // Killed mid-run, the server frees its display number at once, while the
+  // run still tries to open that display for every later graph: another
+  // test's Xvfb taking the number (it picks the first whose socket it can
+  // bind) would get the orphaned graphs, and that test would see windows not
+  // its own. The number is held by binding the server's socket name until
+  // the test ends; a client connecting to it is refused.
   void kill() {
+    if (pid <= 0) return;
+    stop();
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const std::string name = "/tmp/.X11-unix/X" + display.substr(1);  // abstract: leading NUL
+    name.copy(a.sun_path + 1, sizeof a.sun_path - 2);
+    held = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (held >= 0)
+      (void)bind(held, reinterpret_cast<sockaddr*>(&a),
+                 static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size()));
+  }
+  void stop() {
     if (pid <= 0) return;
     ::kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     pid = -1;
   }
-  ~Xvfb() { kill(); }
+  ~Xvfb() {
+    stop();
+    if (held >= 0) close(held);
+  }
+  int held = -1;  // the socket holding a killed server's display number
 };
 
 // What the test saw of one graph window.
