@@ -177,6 +177,12 @@ TEST(Robsum, TooManySeriesStopsBeforeComputing) {
             "\n Error in Sbr ROBSUM: Max number of series exceeded\n"
             " Maximum allowed:  3001     Number sent:  3002\n"
             " *** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***\n");
+  // The capacity itself is taken.
+  Matrix<float> full(2, 3001);
+  for (int i = 1; i <= 3001; ++i) full(1, i) = full(2, i) = 1.5f;
+  robsum(full, wt, 2, 3001, crn, sd, vr, nc, 2);
+  EXPECT_EQ(nc[0], 3001);
+  EXPECT_EQ(crn[1], 1.5f);
 }
 
 }  // namespace

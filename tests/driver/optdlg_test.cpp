@@ -367,6 +367,9 @@ TEST(OptionDialogue, DataSetShorterThanTheSmallestWindowStops) {
   Dialogue d({{1901, 24}}, 24);
   EXPECT_EQ(d.run("\n6\n\n"), 1);
   EXPECT_FALSE(d.shows("Enter running RBAR window width"));
+  Dialogue d25({{1901, 25}}, 25);
+  EXPECT_EQ(d25.run("\n6\n\n25\n\n\n\n"), -1);
+  EXPECT_EQ(d25.op.nw, 25) << "25 years hold the smallest window";
 }
 
 TEST(OptionDialogue, SlashStopsAtEveryQuestion) {
