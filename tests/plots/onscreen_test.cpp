@@ -11,10 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,11 +33,21 @@ using namespace std::chrono_literals;
 
 const std::string how_to = " To go on, press Return or right-click in the graph window, or close it";
 
-// A private X server on a free display number, killed at the end.
+// A private X server on a free display number, killed at the end. The
+// number is drawn at random from 200-999, not the lowest free one that a
+// server finds by itself: servers started that way, by this suite or any
+// other on the machine, would take the number of a server just killed.
 struct Xvfb {
   pid_t pid = -1;
   std::string display;
   explicit Xvfb(const std::string& screen) {
+    std::mt19937 pick(std::random_device{}());
+    for (int attempt = 0; attempt < 50 && display.empty(); ++attempt)
+      start(std::to_string(200 + pick() % 800), screen);
+  }
+  // One try on display number num: the server writes it to the pipe once it
+  // accepts clients, and exits at once when the number is in use.
+  void start(const std::string& num, const std::string& screen) {
     int fd[2];
     if (pipe(fd) != 0) return;
     pid = fork();
@@ -44,26 +57,31 @@ struct Xvfb {
       dup2(null, 1);
       dup2(null, 2);
       std::string dfd = std::to_string(fd[1]);
+      const std::string dpy = ":" + num;
       // -noreset: without it the server resets when its last client goes, and
       // a test connecting again at that moment is refused.
-      execlp("Xvfb", "Xvfb", "-displayfd", dfd.c_str(), "-screen", "0", screen.c_str(),
+      execlp("Xvfb", "Xvfb", dpy.c_str(), "-displayfd", dfd.c_str(), "-screen", "0", screen.c_str(),
              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fd[1]);
-    // The server writes its display number once it accepts clients.
     char c;
-    std::string num;
-    while (read(fd[0], &c, 1) == 1 && c != '\n') num += c;
+    std::string got;
+    while (read(fd[0], &c, 1) == 1 && c != '\n') got += c;
     close(fd[0]);
-    if (!num.empty()) display = ":" + num;
+    if (got == num) {
+      display = ":" + num;
+    } else {
+      stop();
+    }
   }
-  // Killed mid-run, the server frees its display number at once, while the
-  // run still tries to open that display for every later graph: another
-  // test's Xvfb taking the number (it picks the first whose socket it can
-  // bind) would get the orphaned graphs, and that test would see windows not
-  // its own. The number is held by binding the server's socket name until
-  // the test ends; a client connecting to it is refused.
+  // Killed mid-run, the server frees its display number while the run still
+  // tries to open that display for every later graph: a server started on
+  // that number meanwhile would get the orphaned graphs, and its test would
+  // see windows not its own. The number is held by binding the server's
+  // socket name until the test ends; a client connecting to it is refused.
+  // While the name is still in use (the socket of the dead server not yet
+  // released) the bind is tried again.
   void kill() {
     if (pid <= 0) return;
     stop();
@@ -71,20 +89,40 @@ struct Xvfb {
     a.sun_family = AF_UNIX;
     const std::string name = "/tmp/.X11-unix/X" + display.substr(1);  // abstract: leading NUL
     name.copy(a.sun_path + 1, sizeof a.sun_path - 2);
+    const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
     held = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (held >= 0)
-      (void)bind(held, reinterpret_cast<sockaddr*>(&a),
-                 static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size()));
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (held >= 0 && bind(held, reinterpret_cast<sockaddr*>(&a), len) != 0) {
+      if (errno != EADDRINUSE || std::chrono::steady_clock::now() > give_up) {
+        ADD_FAILURE() << "display " << display << " could not be held: " << std::strerror(errno);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
-  void stop() {
+  // The end of a server: killed (a display lost), or asked to end, so that it
+  // removes its socket file.
+  void stop(int sig = SIGKILL) {
     if (pid <= 0) return;
-    ::kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    ::kill(pid, sig);
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        ::kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     pid = -1;
   }
   ~Xvfb() {
-    stop();
-    if (held >= 0) close(held);
+    stop(SIGTERM);
+    if (held >= 0) {
+      close(held);
+      std::error_code ec;  // the socket file the kill left
+      std::filesystem::remove("/tmp/.X11-unix/X" + display.substr(1), ec);
+    }
   }
   int held = -1;  // the socket holding a killed server's display number
 };
@@ -208,7 +246,7 @@ struct OnScreen : ::testing::TestWithParam<const char*> {
     ASSERT_NE(d, nullptr);
     auto give_up = std::chrono::steady_clock::now() + 90s;
     auto acted = give_up;
-    std::size_t said = 0;  // the console's length when the test last acted
+    std::size_t said = 0;  // the console's length just before the test last acted
     Act act = Act::enter;
     int st = 0;
     while (waitpid(pid, &st, WNOHANG) == 0) {
@@ -225,9 +263,11 @@ struct OnScreen : ::testing::TestWithParam<const char*> {
       if (w && how_to_lines() > static_cast<int>(seen.size())) {
         seen.push_back(at);
         act = seen.size() <= plan.size() ? plan[seen.size() - 1] : Act::enter;
+        // Taken before acting: a dismissal the program has answered at once
+        // must stop the repeats below, even before the next graph's how-to.
+        said = s.read("out.txt").size();
         do_act(d, w, act, xvfb);
         acted = now;
-        said = s.read("out.txt").size();
       } else if (w && (act == Act::enter || act == Act::right_click || act == Act::close) &&
                  now - acted > 300ms && s.read("out.txt").size() == said) {
         // The library may not listen yet when its window first shows: the
