@@ -121,11 +121,13 @@ void plotwin_adopt(std::string_view tag, std::string_view title) {
          std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (!w) return;
-  set_title(w, title);
   set_owner(w);
+  // The title comes last: a window under its graph's title already takes the
+  // close request, for a window manager or anyone else that looks for it.
   Atom close = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(dpy, w, &close, 1);
   XSelectInput(dpy, w, StructureNotifyMask);
+  set_title(w, title);
   XSync(dpy, False);
   // Destroyed before the watch began: no DestroyNotify will come.
   XWindowAttributes wa;

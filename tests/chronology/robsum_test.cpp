@@ -13,7 +13,7 @@ namespace {
 
 constexpr float M = rmiss;
 
-// A year-aligned set of 8 series over 6 years; each row shows one case.
+// A year-aligned set of 8 series over 8 years; each row shows one case.
 const std::vector<std::vector<float>> rows = {
     {0.77f, M, M, M, M, M, M, M},                           // 1: one value
     {1.0f, 1.3f, 0.8f, M, M, M, M, M},                      // 2: three values
@@ -21,6 +21,8 @@ const std::vector<std::vector<float>> rows = {
     {1.02f, 0.97f, 1.10f, 0.88f, 1.05f, 0.93f, 1.01f, 9.5f},  // 4: one extreme outlier
     {1.0f, -999.5f, M, 1.2f, M, M, M, M},                   // 5: -999.5 is a value, -999.0 is not
     {0.82f, 1.15f, 0.97f, 1.31f, 0.74f, 1.06f, 0.99f, 1.22f},  // 6: eight ordinary values
+    {0.9f, 1.4f, M, 1.0f, 1.1f, 0.7f, M, M},                  // 7: five values, the last shortcut
+    {0.9f, 1.4f, M, 1.0f, 1.1f, 0.7f, 1.05f, M},              // 8: six values, the first biweight
 };
 
 struct Chron {
@@ -38,11 +40,12 @@ struct Chron {
 
 // Biweight reference: numpy in double precision from the defining formulas
 // (median and raw MAD in float32, u = (x - T) / (7.5 MAD), four passes, weights
-// of pass 4, ratio = sample variance / scale^2, fourths of the sorted weights).
+// of pass 4, ratio = sample variance / scale^2, fourths of the sorted weights);
+// years 7 and 8 from biwgt() and wtstats() of tests/tools/chronology_ref.py.
 TEST(Robsum, BiweightChronologyYearByYear) {
   Chron c(2);
-  const int nc_want[] = {1, 3, 7, 8, 3, 8};
-  for (int j = 0; j < 6; ++j) EXPECT_EQ(c.nc[j], nc_want[j]) << "year " << j + 1;
+  const int nc_want[] = {1, 3, 7, 8, 3, 8, 5, 6};
+  for (int j = 0; j < 8; ++j) EXPECT_EQ(c.nc[j], nc_want[j]) << "year " << j + 1;
 
   // One value: itself, scale and ratio 0, weights 1.
   EXPECT_EQ(c.crn[0], 0.77f);
@@ -66,16 +69,30 @@ TEST(Robsum, BiweightChronologyYearByYear) {
   EXPECT_NEAR(c.wt(4, 4), 0.9947469405447095, 1e-6);
   // -999.5 is averaged (as the median of three it is not the location).
   EXPECT_FLOAT_EQ(c.crn[4], 1.0f);
-  // Ordinary year.
-  EXPECT_NEAR(c.crn[5], 1.0335200985039137, 1e-6);
-  EXPECT_NEAR(c.crnsd[5], 0.20425680760972664, 1e-6);
-  EXPECT_NEAR(c.varrat[5], 0.9010568527928982, 1e-5);
-  EXPECT_NEAR(c.wt(6, 1), 0.8839257115038468, 1e-6);
-  EXPECT_NEAR(c.wt(6, 2), 0.9171653198367602, 1e-6);
-  EXPECT_NEAR(c.wt(6, 3), 0.9667624845962135, 1e-6);
-  EXPECT_NEAR(c.wt(6, 4), 0.9958884487799355, 1e-6);
+  // Exactly five values (asymmetric, so the passes would move the location):
+  // still the median and 1.5 MAD (deviations 0.1 0.4 0 0.1 0.3, MAD 0.1).
+  EXPECT_FLOAT_EQ(c.crn[6], 1.0f);
+  EXPECT_NEAR(c.crnsd[6], 0.15f, 1e-6f);
+  EXPECT_EQ(c.varrat[6], 1.0f);
+  // Years through the passes: eight ordinary values, and six, the fewest
+  // that take them; location, scale, ratio and the weights' summary.
+  const struct {
+    int year;
+    double crn, crnsd, varrat, wt[4];
+  } passes[] = {
+      {6, 1.0335200985039137, 0.20425680760972664, 0.9010568527928982,
+       {0.8839257115038468, 0.9171653198367602, 0.9667624845962135, 0.9958884487799355}},
+      {8, 1.0118495248144075, 0.24401378790367306, 0.9027130699100844,
+       {0.5365355014801025, 0.683677613735199, 0.9642688035964966, 0.9948956966400146}},
+  };
+  for (const auto& p : passes) {
+    EXPECT_NEAR(c.crn[p.year - 1], p.crn, 1e-6) << "year " << p.year;
+    EXPECT_NEAR(c.crnsd[p.year - 1], p.crnsd, 1e-6) << "year " << p.year;
+    EXPECT_NEAR(c.varrat[p.year - 1], p.varrat, 1e-5) << "year " << p.year;
+    for (int k = 1; k <= 4; ++k) EXPECT_NEAR(c.wt(p.year, k), p.wt[k - 1], 1e-6) << "year " << p.year;
+  }
   // Fewer than six values: the weight summary is 1.0 throughout.
-  for (int j : {1, 2, 5})
+  for (int j : {1, 2, 5, 7})
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(c.wt(j, k), 1.0f) << "year " << j;
 }
 
@@ -160,6 +177,12 @@ TEST(Robsum, TooManySeriesStopsBeforeComputing) {
             "\n Error in Sbr ROBSUM: Max number of series exceeded\n"
             " Maximum allowed:  3001     Number sent:  3002\n"
             " *** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***\n");
+  // The capacity itself is taken.
+  Matrix<float> full(2, 3001);
+  for (int i = 1; i <= 3001; ++i) full(1, i) = full(2, i) = 1.5f;
+  robsum(full, wt, 2, 3001, crn, sd, vr, nc, 2);
+  EXPECT_EQ(nc[0], 3001);
+  EXPECT_EQ(crn[1], 1.5f);
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ TEST(Stabit, CurveIsTheRefittedAgeDependentSplineOfTheSuperSmooth) {
   } cases[] = {
       {"falling end, 30 deep years: span 0.3, refitted unflattened", false, 30},
       {"rising end, 150 deep years: cross-validated span, tail flattened", true, 150},
+      {"falling end, 39 deep years: span 0.3", false, 39},
+      {"falling end, 40 deep years: cross-validated span", false, 40},
   };
   const int n = 150;
   static float pos[n], one[n], smo[n], sp1[n], z[n], want[n], sc[7 * n];
@@ -143,23 +145,35 @@ TEST(Stabit, CurveIsTheRefittedAgeDependentSplineOfTheSuperSmooth) {
 }
 
 // More than a third of the years with five or more series: the target mean and
-// sd are those years' own; otherwise those of all years.
+// sd are those years' own; otherwise those of all years. The deep years are
+// the last ones, the shallow years the rest.
 TEST(Stabit, TargetFromTheDeepYearsOnly) {
   const int n = 150;
-  for (int deep_years : {60, 40}) {  // 60 > 150/3, 40 not
+  struct Case {
+    int deep_years, shallow_depth;
+    const char* why;
+  } cases[] = {
+      {60, 2, "60 > 150/3: the deep years"},
+      {40, 2, "40 of 150: all years"},
+      {51, 2, "51 > 50: the deep years"},
+      {50, 2, "exactly a third is not more: all years"},
+      {60, 4, "depth 4 is not deep: the 60 deep years only"},
+      {40, 4, "depth-4 years do not tip the decision: all years"},
+  };
+  for (const auto& c : cases) {
     auto crn = shrinking(n);
     for (int i = 0; i < 20; ++i) crn[i] += 0.3f;  // shallow early years sit higher
     const auto orig = crn;
     std::vector<float> curve(n), out(n);
-    std::vector<int> nc(n, 2);
-    for (int i = n - deep_years; i < n; ++i) nc[i] = 5;
+    std::vector<int> nc(n, c.shallow_depth);
+    for (int i = n - c.deep_years; i < n; ++i) nc[i] = 5;
     stabit(crn.data(), curve.data(), out.data(), nc.data(), n);
-    const int from = deep_years > n / 3 ? n - deep_years : 0;
+    const int from = c.deep_years > n / 3 ? n - c.deep_years : 0;
     float mw, sw, mo, so;
     mnsd(orig.data() + from, n - from, mw, sw);
     mnsd(out.data() + from, n - from, mo, so);
-    EXPECT_NEAR(mo, mw, 1e-5f) << deep_years;
-    EXPECT_NEAR(so, sw, 1e-5f) << deep_years;
+    EXPECT_NEAR(mo, mw, 1e-5f) << c.why;
+    EXPECT_NEAR(so, sw, 1e-5f) << c.why;
   }
 }
 

@@ -31,6 +31,13 @@ TEST(Xbiwt, ElevenPassesAgainstNumpy) {
   float l, s, l1, s1;
   xbiwt(x.data(), 12, l, s, l1, s1);
   EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+  // Six values, the fewest that take the passes (median 3.5, MAD 2); from
+  // xbiwt() of tests/tools/chronology_ref.py.
+  Biwt six = run({3, 1, 4, 1, 5, 9});
+  EXPECT_NEAR(six.bloc1, 3.557244266168642, 2e-6);
+  EXPECT_NEAR(six.bscale1, 3.036279438896896, 2e-6);
+  EXPECT_NEAR(six.bloc, 3.5713444598320114, 2e-6);
+  EXPECT_NEAR(six.bscale, 3.039445208941199, 2e-6);
 }
 
 // A value 80 MADs from the median gets no weight in either the location

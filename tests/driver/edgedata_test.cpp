@@ -85,6 +85,10 @@ const Case cases[] = {
     {"fewer_than_25_years", "y24.rwl", rw("y24.rwl"), 1, "fewer than 25 years"},
     {"one_value_series", "short1.rwl", rw("short1.rwl"), 0, normal.c_str()},
     {"all_zero_rings", "zeros.rwl", rw("zeros.rwl"), 0, normal.c_str()},
+    // The regional curve of zero rings is 0 at every age: each value takes
+    // the series' floor, so no index is divided by 0.
+    {"all_zero_rings_regional_curve", "zeros.rwl", "zeros.rwl\n1\nr\n1\n\n-2\n" + returns, 0,
+     normal.c_str()},
     {"zero_rings_power_transformed", "zeros.rwl", "zeros.rwl\n1\ns\nt\n1\n" + returns, 0,
      normal.c_str()},
     {"huge_and_tiny_values", "huge.rwl", rw("huge.rwl"), 0, normal.c_str()},

@@ -140,6 +140,7 @@ TEST(OptionDialogue, CurveFitAnswers) {
       {"12x\n3\n", 3, 0, 0, 0, nullptr, "not a number: asked again"},
       {"-5\n10\n-1\n\n", -5, 0, 0, 7, " Friedman tweeter not in admissible range", "alpha 0..9, default 7"},
       {"-5\n0\n", -5, 0, 0, 0, nullptr, "alpha 0"},
+      {"-5\n9\n", -5, 0, 0, 9, nullptr, "alpha 9, the stiffest"},
       {"8\n30\n2\n-1\n1\n", 8, 30, 1, 0, nullptr, "end option 0 or 1 only"},
       {"8\n\n\n", 8, 50, 0, 0, nullptr, "stiffness default 50"},
       {"9\n", 25, 0, 0, 0, nullptr, "median segment length of the latest summary"},
@@ -176,6 +177,10 @@ TEST(OptionDialogue, OptionNineNeedsAMedianOfTenOrMore) {
   EXPECT_EQ(d.run("\n9\n10\n" + later), -1);
   EXPECT_EQ(d.op.iopt, 10);
   EXPECT_TRUE(d.shows("\n Median segment length below 10 years: option 9 not admissible\n"));
+  Dialogue ten;
+  ten.ss.lmed = 10;
+  EXPECT_EQ(ten.run("\n9\n" + later), -1);
+  EXPECT_EQ(ten.op.iopt, 10) << "a median of exactly 10 years is admissible";
 }
 
 // With a censored set the summary is taken again, and option 9 uses its
@@ -314,7 +319,7 @@ TEST(OptionDialogue, LaterQuestions) {
       // 101 years of window on 100 years of data: refused.
       {"\n101\n99\n\n\n\n", 2, 99, 1, 0.0001f, 'y',
        " Running RBAR window width must not exceed the years of the data set:   100"},
-      {"\n\n5\n-5\n2\n10\n\n\n", 2, 51, 10, 0.0001f, 'y', nullptr},
+      {"\n\n9\n-9\n5\n-5\n2\n10\n\n\n", 2, 51, 10, 0.0001f, 'y', nullptr},
       {"\n\n-10\n\n\n", 2, 51, -10, 0.0001f, 'y', nullptr},
       {"\n\n0\n\n\n", 2, 51, 0, 0.0001f, 'y', nullptr},
       {"\n\n\n1\n\n", 2, 51, 1, 0.0005f, 'y', nullptr},
@@ -397,6 +402,9 @@ TEST(OptionDialogue, DataSetShorterThanTheSmallestWindowStops) {
   Dialogue d({{1901, 24}}, 24);
   EXPECT_EQ(d.run("\n6\n\n"), 1);
   EXPECT_FALSE(d.shows("Enter running RBAR window width"));
+  Dialogue d25({{1901, 25}}, 25);
+  EXPECT_EQ(d25.run("\n6\n\n25\n\n\n\n"), -1);
+  EXPECT_EQ(d25.op.nw, 25) << "25 years hold the smallest window";
 }
 
 TEST(OptionDialogue, SlashStopsAtEveryQuestion) {

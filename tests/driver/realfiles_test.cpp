@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "tests/driver/screen.h"
 #include "tests/testkit/testkit.h"
@@ -212,4 +213,104 @@ TEST(RealFiles, GapsAreRefusedWithTheMissingValueMessages) {
   EXPECT_EQ(std::vector<std::string>(it, out.end()), want);
   auto rpt = s.lines("che417_out_vTarvenhold_Single_QLDX.txt");
   EXPECT_EQ(rpt.back(), " DATA FILE TO PROCESS: " + pad("che417.rwl", 50));
+}
+
+namespace {
+
+// A year's values in a whole run's files.
+struct Pinned {
+  int year, depth;
+  double stdcrn;  // first engine call's standard chronology (StdCrn of the table)
+  double rbar;    // RBAR1 of the standard running-RBAR table; < 0: not pinned
+  double ssfcrn;  // the final signal-free chronology (SsfCrn); < 0: not pinned
+};
+
+// The line of the given year in a table whose lines start with the year.
+std::vector<std::string> fields_of(const std::vector<std::string>& lines, int year) {
+  for (const auto& l : lines) {
+    std::istringstream in(l);
+    std::vector<std::string> f;
+    for (std::string w; in >> w;) f.push_back(w);
+    if (!f.empty() && f[0] == std::to_string(year)) return f;
+  }
+  return {};
+}
+
+}  // namespace
+
+// The default run (ring widths, ratios, no censoring, RETURN everywhere) of
+// ca533 and nd013: the standard chronology and its sample depth, and the
+// running RBAR of the last engine call's standard indices, at years spread
+// over each span; for nd013, which needs no restart, also the final
+// signal-free chronology and its iteration count. Expected values from
+// tests/tools/whole_run.py (numpy, from the method descriptions: age-dependent
+// spline from 50 years, curve floor 0.02, ratios, biweight mean of 7.5 MADs
+// and four passes, 51-year windows of the positive correlations of pairs
+// covering the whole window; the iterations with the tweaks, the differences'
+// spline of the mean segment lengths and the weighted median criterion):
+//   whole_run.py ca533.rwl 0.6 YEAR...   (the last call's constant is 0.6)
+//   whole_run.py nd013.rwl 0.0 YEAR...   (nd013 needs no restart)
+// The files round to 3 decimals: the chronology is allowed half a unit, the
+// RBAR one unit more (the order of its sums may move the last digit).
+TEST(RealFiles, DefaultRunChronologyAgainstAnIndependentComputation) {
+  struct Case {
+    const char* file;
+    const char* constant;  // the constant of the last engine call
+    const char* converged;  // the report's closing line of the table, or nullptr
+    std::vector<Pinned> years;
+  } cases[] = {
+      {"ca533",
+       "      0.600",
+       nullptr,
+       {{626, 1, 0.850715, -1, -1},          {700, 2, 0.763134, -1, -1},
+        {850, 3, 1.299493, 0.530207, -1},    {1000, 8, 1.018998, 0.550060, -1},
+        {1150, 13, 0.707992, 0.521518, -1},  {1300, 19, 0.983397, 0.415177, -1},
+        {1450, 23, 0.490676, 0.621410, -1},  {1600, 28, 0.840501, 0.466406, -1},
+        {1750, 30, 1.202314, 0.421294, -1},  {1900, 30, 1.046795, 0.389523, -1},
+        {1983, 21, 1.333005, 0.458142, -1}}},
+      {"nd013",
+       "      0.000",
+       " FINAL ITERATION WITH CONVERGENCE (<0.0001 CHANGE): 16",
+       {{1643, 2, 1.569248, -1, 2.054610},         {1680, 5, 1.172351, 0.837695, 1.096620},
+        {1710, 6, 1.847154, 0.860940, 2.130924},   {1740, 14, 0.839322, 0.504295, 0.873801},
+        {1770, 39, 1.133145, 0.482189, 1.187636},  {1800, 63, 0.421858, 0.525688, 0.369679},
+        {1830, 92, 1.566104, 0.614555, 1.552558},  {1860, 148, 0.686538, 0.472497, 0.636815},
+        {1890, 313, 0.831387, 0.370029, 0.826690}, {1920, 374, 1.051137, 0.367421, 1.011866},
+        {1950, 470, 1.065121, 0.391829, 1.023987}, {1980, 582, 0.352330, 0.411882, 0.360198},
+        {2010, 393, 1.249411, 0.383890, 1.657387}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string rwl = std::string(c.file) + ".rwl";
+    testkit::Scratch s;
+    s.copy_in(data + "/" + rwl, rwl);
+    auto r = testkit::run_tarvenhold(s.dir, rwl + "\n1\nr\n1\n" + std::string(400, '\n'));
+    ASSERT_EQ(r.status, 0);
+    const auto out = r.out_lines();
+    std::string last;
+    for (const auto& l : out)
+      if (l.find("CONSTANT ADDED TO ALL MEASUREMENTS") != std::string::npos) last = l;
+    EXPECT_EQ(last.substr(last.size() < 11 ? 0 : last.size() - 11), c.constant);
+    if (c.converged) {
+      EXPECT_TRUE(has(s.lines(std::string(c.file) + "_out_vTarvenhold_Single_QLDX.txt"), c.converged));
+    }
+    const auto col = s.lines(std::string(c.file) + "_crns_col.txt");
+    const auto rbar = s.lines(std::string(c.file) + "_Std_RBAR.txt");
+    for (const Pinned& p : c.years) {
+      SCOPED_TRACE(p.year);
+      const auto f = fields_of(col, p.year);
+      ASSERT_GE(f.size(), 4u);
+      EXPECT_EQ(std::stoi(f[1]), p.depth);
+      EXPECT_NEAR(std::stod(f[2]), p.stdcrn, 0.0006);
+      if (p.ssfcrn >= 0) {
+        EXPECT_NEAR(std::stod(f[3]), p.ssfcrn, 0.0006);
+      }
+      const auto g = fields_of(rbar, p.year);
+      ASSERT_GE(g.size(), 3u);
+      EXPECT_EQ(std::stoi(g[1]), p.depth);
+      if (p.rbar >= 0) {
+        EXPECT_NEAR(std::stod(g[2]), p.rbar, 0.0015);
+      }
+    }
+  }
 }

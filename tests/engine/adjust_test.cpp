@@ -175,6 +175,8 @@ TEST_F(Adjust, LeadingYearsOfLowDepth) {
       {{1, 1}, 30, 0, 0, "depth 2 from the first year"},
       {{1, 6, 6, 26, 26, 26}, 40, 5, 5, "depth 6 only in the last 15 years"},
       {{1, 6, 6, 21, 21, 21}, 40, 5, 20, "depth 6 in the last 20 years"},
+      {{1, 6, 6, 22, 22, 22}, 40, 5, 5, "depth 6 in the last 19 years: nlead6 = nlead1"},
+      {{1, 4, 4, 4, 4, 11}, 40, 3, 10, "depth 1, then 5, then 6: depth 5 is still leading"},
       {{1}, 30, 0, 0, "one series: every year has depth 1, the means use all years"},
   };
   for (const Case& c : cases) {

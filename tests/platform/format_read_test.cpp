@@ -83,6 +83,8 @@ TEST(FormatRead, Integers) {
       {"(bz,i5)", V{"42   "}, "i", fmt_ok, "42000", "BZ: blanks are zeros"},
       {"(bz,i5)", V{"42"}, "i", fmt_ok, "42", "BZ: padding of a short record is not zeros (gfortran)"},
       {"(bz,i5)", V{"  4 2"}, "i", fmt_ok, "402", "BZ: leading blanks passed over, inner ones zeros"},
+      {"(bz,i5)", V{"  -42"}, "i", fmt_ok, "-42", "BZ: a sign after leading blanks"},
+      {"(bz,i5)", V{" -4 2"}, "i", fmt_ok, "-402", "BZ: blanks after the sign are zeros"},
       {"(bz,f5.1)", V{"-3"}, "f", fmt_ok, "-0.300000012", "BZ: padding ignored"},
       {"(i5)", V{"     "}, "i", fmt_ok, "0", "all blank reads 0"},
       {"(i5)", V{""}, "i", fmt_ok, "0", "short record padded with blanks"},

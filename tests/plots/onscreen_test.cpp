@@ -6,12 +6,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,7 +153,7 @@ struct OnScreen : ::testing::TestWithParam<const char*> {
     ASSERT_NE(d, nullptr);
     auto give_up = std::chrono::steady_clock::now() + 90s;
     auto acted = give_up;
-    std::size_t said = 0;  // the console's length when the test last acted
+    std::size_t said = 0;  // the console's length just before the test last acted
     Act act = Act::enter;
     int st = 0;
     while (waitpid(pid, &st, WNOHANG) == 0) {
@@ -164,9 +170,11 @@ struct OnScreen : ::testing::TestWithParam<const char*> {
       if (w && how_to_lines() > static_cast<int>(seen.size())) {
         seen.push_back(at);
         act = seen.size() <= plan.size() ? plan[seen.size() - 1] : Act::enter;
+        // Taken before acting: a dismissal the program has answered at once
+        // must stop the repeats below, even before the next graph's how-to.
+        said = s.read("out.txt").size();
         do_act(d, w, act, xvfb);
         acted = now;
-        said = s.read("out.txt").size();
       } else if (w && (act == Act::enter || act == Act::right_click || act == Act::close) &&
                  now - acted > 300ms && s.read("out.txt").size() == said) {
         // The library may not listen yet when its window first shows: the
