@@ -1,6 +1,7 @@
 #include "driver/runstart.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "common/constants.h"
@@ -80,9 +81,12 @@ void ask_datfil(RunStart& rs) {
       con_pause(" Hit return to enter a new file name or / exit program.");
       continue;
     }
-    // Every output file would be named by its suffix alone, and the next
+    // Every output file would be named by its suffix alone (in the folder
+    // the base ends with, for "sub/.rwl" or "sub/../x.rwl"), and the next
     // such run would replace them.
-    if (rs.datfil.substr(0, lbasnm(rs.datfil)).find_first_not_of(' ') == std::string::npos) {
+    std::string base = rs.datfil.substr(0, lbasnm(rs.datfil));
+    std::erase(base, ' ');
+    if (base.empty() || base.back() == '/') {
       con_line(" File name " + trimmed(rs.datfil) +
                " gives no base name for the output files (the part before its first \".\"):"
                " type a name that starts with a letter or a digit");

@@ -3,6 +3,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 
@@ -18,6 +20,22 @@ thread_local std::string* captured = nullptr;  // the capture of this thread, if
 void need_console() {
   if (captured) throw ConsoleNeeded{};
 }
+// Console output that could not be written (its file on a full disk or past
+// a file-size limit): the reason, taken right after the failed write, or ""
+// while every write has gone through.
+std::string console_lost;
+bool console_fails() {
+  if (!console_lost.empty() || out().good()) return false;
+  const int e = errno;
+  console_lost = std::string(" Cannot write the console output: ") +
+                 (e ? std::strerror(e) : "Input/output error");
+  return true;
+}
+// A run whose questions and results can no longer be shown stops like one
+// whose output file cannot be written.
+void check_console() {
+  if (console_fails()) stop("", 1);
+}
 }  // namespace
 
 ConsoleAside::ConsoleAside(std::string& text) : prev_(captured) { captured = &text; }
@@ -26,6 +44,7 @@ ConsoleAside::~ConsoleAside() { captured = prev_; }
 void con_text(std::string_view text) {
   need_console();
   out() << text;
+  check_console();
 }
 
 void con_redirect(std::istream* i, std::ostream* o) {
@@ -40,16 +59,20 @@ void con_line(std::string_view text) {
     return;
   }
   out() << text << '\n';
+  check_console();
 }
 
 void con_prompt(std::string_view text) {
   need_console();
   out() << text;
   out().flush();
+  check_console();
 }
 
 void con_flush() {
-  if (!captured) out().flush();
+  if (captured) return;
+  out().flush();
+  check_console();
 }
 
 void con_discard_typed() {
@@ -60,6 +83,7 @@ void con_discard_typed() {
 bool con_read_line(std::string& line) {
   need_console();
   out().flush();
+  check_console();
   line.clear();
   if (!std::getline(in(), line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -91,12 +115,18 @@ void stop(std::string_view text, int status) {
     std::rethrow_exception(under_way);
   }
   out().flush();
+  console_fails();
   std::string said(text);
-  // Output lost at the last close means the run did not end normally; a run
-  // that already failed keeps its own reason.
+  // Output lost at the last close, or console output lost at any time, means
+  // the run did not end normally; a run that already failed for another
+  // reason keeps its own.
   const std::string lost = file_close_all();
   if (!lost.empty() && status == 0) {
     said = lost;
+    status = 1;
+  }
+  if (!console_lost.empty() && (status == 0 || said.find_first_not_of(' ') == std::string::npos)) {
+    said = console_lost;
     status = 1;
   }
   if (said.find_first_not_of(' ') != std::string::npos) std::cerr << said << '\n';

@@ -84,17 +84,19 @@ TEST(RunStart, ReportFileNames) {
   }
 }
 
-// A name whose base (the part before its first ".") is empty would name
-// every output file by its suffix alone: it is refused with one line and
-// asked again at once; the next name loads.
+// A name whose base (the part before its first ".") is empty, or ends in a
+// folder, would name every output file by its suffix alone: it is refused
+// with one line and asked again at once; the next name loads.
 TEST(RunStart, ANameWithoutABaseIsAskedAgain) {
   testkit::Scratch s;
-  std::filesystem::create_directories(s.path("run"));
+  std::filesystem::create_directories(s.path("run/sub"));
   std::filesystem::create_directories(s.path("data"));
   s.copy_in(fixtures + "/fix.rwl", "data/x.rwl");
   s.copy_in(fixtures + "/fix.rwl", "run/.rwl");
+  s.copy_in(fixtures + "/fix.rwl", "run/sub/.rwl");
   s.copy_in(fixtures + "/fix.rwl", "run/fix.rwl");
-  auto r = testkit::run_tarvenhold(s.path("run"), "../data/x.rwl\n./.rwl\nfix.rwl\n1\n/\n");
+  auto r = testkit::run_tarvenhold(
+      s.path("run"), "../data/x.rwl\n./.rwl\nsub/.rwl\nsub/../fix.rwl\nfix.rwl\n1\n/\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   auto out = r.out_lines();
@@ -103,6 +105,8 @@ TEST(RunStart, ANameWithoutABaseIsAskedAgain) {
       "that starts with a letter or a digit";
   EXPECT_TRUE(has(out, ask_name + " File name ../data/x.rwl" + why));
   EXPECT_TRUE(has(out, ask_name + " File name .rwl" + why));
+  EXPECT_TRUE(has(out, ask_name + " File name sub/.rwl" + why));
+  EXPECT_TRUE(has(out, ask_name + " File name sub/../fix.rwl" + why));
   EXPECT_FALSE(has(out, " Hit return to enter a new file name or / exit program."))
       << "asked again at once, without a pause";
   EXPECT_TRUE(has(out, " Total series read in:            4  1901  1950    50"));
@@ -110,7 +114,8 @@ TEST(RunStart, ANameWithoutABaseIsAskedAgain) {
   for (const auto& e : std::filesystem::directory_iterator(s.path("run")))
     made.push_back(e.path().filename().string());
   std::sort(made.begin(), made.end());
-  EXPECT_EQ(made, (std::vector<std::string>{".rwl", "fix.rwl", "fix" + suffix}));
+  EXPECT_EQ(made, (std::vector<std::string>{".rwl", "fix.rwl", "fix" + suffix, "sub"}));
+  EXPECT_FALSE(std::filesystem::exists(s.path("run/sub/" + suffix)));
 }
 
 // A name of more than 50 characters is refused, even when its first 50

@@ -28,14 +28,16 @@ const std::string rpt = "ca533_out_vTarvenhold_Single_QLDX.txt";
 
 // The program in s.dir with answers on a pipe that stays open (the run then
 // waits at the first question the answers do not reach), its console in
-// out.txt and err.txt; fsize > 0 limits the size of every file it writes.
+// out.txt (or the file console names) and err.txt; fsize > 0 limits the
+// size of every file it writes.
 struct Piped {
   testkit::Scratch s;
   pid_t pid = -1;
   int to_prog = -1;
 
-  void start(const std::string& answers, rlim_t fsize = 0) {
+  void start(const std::string& answers, rlim_t fsize = 0, const char* console = "out.txt") {
     s.copy_in(std::string(TV_DATA) + "/ca533.rwl", "ca533.rwl");
+    s.copy_in(std::string(TV_FIXTURES) + "/fixtures/edge/y40.rwl", "y40.rwl");
     int fd[2];
     ASSERT_EQ(pipe(fd), 0);
     pid = fork();
@@ -48,7 +50,7 @@ struct Piped {
       }
       close(fd[1]);
       dup2(fd[0], 0);
-      dup2(open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+      dup2(open(console, O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
       dup2(open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
       setenv("DISPLAY", "", 1);
       execl(TARVENHOLD_BIN, "tarvenhold", static_cast<char*>(nullptr));
@@ -123,6 +125,31 @@ TEST(Signals, AFileSizeLimitStopsTheRunLikeAFullDisk) {
   // The report kept what the run gave it before the stop.
   EXPECT_NE(r.s.read(rpt).find(" TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:      2\n"),
             std::string::npos);
+}
+
+// Console output that cannot be written (its file past the limit, or on a
+// full disk) stops the run with status 1 and the reason, rather than a run
+// that goes on unseen and ends as if normally. The 40-year set's files stay
+// small: its console (near 11 kB) is the first to reach 8 kB.
+TEST(Signals, ConsoleOutputThatCannotBeWrittenStopsTheRun) {
+  struct Case {
+    rlim_t limit;
+    const char* console;
+    const char* err;
+  } cases[] = {
+      {8192, "out.txt", " Cannot write the console output: File too large\n"},
+      {0, "/dev/full", " Cannot write the console output: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.console);
+    Piped r;
+    r.start("y40.rwl\n1\nr\n1\n" + std::string(400, '\n'), c.limit, c.console);
+    r.close_input();
+    const int st = r.wait_end();
+    ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+    EXPECT_EQ(WEXITSTATUS(st), 1);
+    EXPECT_EQ(r.s.read("err.txt"), c.err);
+  }
 }
 
 // A run ended by a signal while it waits keeps in its report every line it
