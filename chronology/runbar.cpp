@@ -53,179 +53,6 @@ typedef double d4 __attribute__((vector_size(32)));
 #endif
 typedef float f4 __attribute__((vector_size(16)));
 typedef int i4 __attribute__((vector_size(16)));
-typedef long long l4 __attribute__((vector_size(32)));
-
-// The window's sums of the positive correlations (and of their squares) are
-// plain double sums in a fixed order of pairs, one term after another. While
-// a sum s lies in one binade [2^e, 2^(e+1)) every double there is a multiple
-// of u = 2^(e-52), so adding a term x >= 0 that keeps s below 2^(e+1) adds x
-// rounded to a multiple of u, whatever s is, except at a tie (x halfway
-// between two multiples), where the multiple making s / u even is taken.
-// Rounded terms are multiples of u below 2^(e+1) in total, so they add
-// exactly in any order; ties are followed through the parity of s / u, which
-// each rounded term flips by its own parity and each tie leaves even. A block
-// of terms then needs no chain of dependent additions, and the sums stay
-// those of the term-by-term loop.
-struct Grid {
-  int e = none;  // binade of the sum
-  double k = 0, h = 0, lim = 0, top = 0;
-  static constexpr int none = -100000;  // the sum is 0 or not finite
-};
-
-// 2^e for a normal double's exponent range.
-double pow2(int e) {
-  const long long b = static_cast<long long>(e + 1023) << 52;
-  double v;
-  std::memcpy(&v, &b, sizeof v);
-  return v;
-}
-
-Grid grid_of(double s) {
-  Grid g;
-  long long b;
-  std::memcpy(&b, &s, sizeof b);
-  const int be = static_cast<int>((b >> 52) & 0x7ff);
-  // Only positive normal sums well inside the range take a grid.
-  if (b <= 0 || be < 100 || be > 2000) return g;
-  g.e = be - 1023;
-  g.k = 1.5 * pow2(g.e);     // x + k - k rounds x to a multiple of u
-  g.h = pow2(g.e - 53);      // u / 2: the tie
-  g.lim = pow2(g.e - 1);     // terms below it keep x + k in k's binade
-  g.top = pow2(g.e + 1);
-  return g;
-}
-
-// The rounded terms of one stream of a block under one grid.
-struct BlockSum {
-  double d = 0;          // their sum, ties after the first resolved
-  bool ok = false;       // the grid applies: no term too large (or infinite)
-  bool tie = false;      // a tie, resolved when the parity of s is known
-  int firstp = 0;        // parity of the terms before the first tie
-  double firstcorr = 0;  // what the first tie adds when s / u is odd there
-  int p = 0;             // parity so far (after a tie: of s / u itself)
-  double corr = 0;       // corrections of the later ties
-
-  void term(int bit, bool is_tie, double off) {
-    if (!is_tie) {
-      p ^= bit;
-      return;
-    }
-    if (!tie) {
-      tie = true;
-      firstp = p;
-      firstcorr = 2.0 * off;
-    } else if (p == 1) {
-      corr += 2.0 * off;
-    }
-    p = 0;
-  }
-};
-
-struct GridSums {
-  BlockSum s1, s2;  // stream 1: r, stream 2: r^2 (r >= 0 and never NaN)
-};
-
-int parity(double v) {
-  long long b;
-  std::memcpy(&b, &v, sizeof b);
-  return static_cast<int>(b & 1);
-}
-
-TV_WIDE GridSums grid_sums(const float* r, int n, const Grid& g1, const Grid& g2) {
-  GridSums out;
-  BlockSum& o1 = out.s1;
-  BlockSum& o2 = out.s2;
-  if (g1.e == Grid::none && g2.e == Grid::none) return out;
-  d4 a1 = {0, 0, 0, 0}, a2 = a1, top = a1;
-  l4 px1 = {0, 0, 0, 0}, px2 = px1;
-  const l4 absmask = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL,
-                      0x7fffffffffffffffLL};
-  const l4 one = {1, 1, 1, 1};
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    f4 rf;
-    std::memcpy(&rf, r + i, sizeof rf);
-    const d4 x = __builtin_convertvector(rf, d4);
-    const d4 x2 = x * x;
-    const d4 y1 = x + g1.k, y2 = x2 + g2.k;
-    const d4 q1 = y1 - g1.k, q2 = y2 - g2.k;
-    a1 += q1;
-    a2 += q2;
-    top = top > x ? top : x;
-    const d4 f1 = x - q1, f2 = x2 - q2;
-    const l4 t1 = (l4)((d4)((l4)f1 & absmask) == g1.h);
-    const l4 t2 = (l4)((d4)((l4)f2 & absmask) == g2.h);
-    const l4 b1 = (l4)y1 & one, b2 = (l4)y2 & one;
-    const l4 any = t1 | t2;
-    if ((any[0] | any[1] | any[2] | any[3]) == 0) {
-      px1 ^= b1;
-      px2 ^= b2;
-      continue;
-    }
-    o1.p ^= static_cast<int>(px1[0] ^ px1[1] ^ px1[2] ^ px1[3]);
-    o2.p ^= static_cast<int>(px2[0] ^ px2[1] ^ px2[2] ^ px2[3]);
-    px1 = px2 = l4{0, 0, 0, 0};
-    for (int l = 0; l < 4; ++l) {
-      o1.term(static_cast<int>(b1[l]), t1[l] != 0, f1[l]);
-      o2.term(static_cast<int>(b2[l]), t2[l] != 0, f2[l]);
-    }
-  }
-  o1.p ^= static_cast<int>(px1[0] ^ px1[1] ^ px1[2] ^ px1[3]);
-  o2.p ^= static_cast<int>(px2[0] ^ px2[1] ^ px2[2] ^ px2[3]);
-  double t1 = (a1[0] + a1[1]) + (a1[2] + a1[3]), t2 = (a2[0] + a2[1]) + (a2[2] + a2[3]);
-  double big = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
-  for (; i < n; ++i) {
-    const double x = r[i], x2 = x * x;
-    const double y1 = x + g1.k, y2 = x2 + g2.k;
-    const double q1 = y1 - g1.k, q2 = y2 - g2.k;
-    t1 += q1;
-    t2 += q2;
-    big = std::max(big, x);
-    o1.term(parity(y1), std::fabs(x - q1) == g1.h, x - q1);
-    o2.term(parity(y2), std::fabs(x2 - q2) == g2.h, x2 - q2);
-  }
-  o1.d = t1 + o1.corr;
-  o2.d = t2 + o2.corr;
-  o1.ok = g1.e != Grid::none && big < g1.lim;
-  o2.ok = g2.e != Grid::none && big * big < g2.lim;
-  return out;
-}
-
-// s += the block's terms when the grid g (that of s) is the block's and the
-// block keeps s in its binade.
-bool add_block(double& s, const Grid& g, const BlockSum& b) {
-  if (!b.ok || g.e == Grid::none) return false;
-  double d = b.d;
-  if (b.tie && (parity(s) ^ b.firstp) == 1) d += b.firstcorr;
-  if (!(s + d < g.top)) return false;
-  s += d;
-  return true;
-}
-
-// Rows shorter than this are added term by term: the grids cost more.
-constexpr int short_row = 24;
-
-// s1 += r(i), s2 += r(i)^2 for i = 1..n exactly as the term-by-term loop
-// would, in short blocks where the grids allow and term by term elsewhere.
-void exact_add(const float* r, int n, double& s1, double& s2, bool do1, bool do2) {
-  constexpr int sub = 64;
-  if (n < short_row) {
-    if (do1)
-      for (int i = 0; i < n; ++i) s1 += r[i];
-    if (do2)
-      for (int i = 0; i < n; ++i) s2 += static_cast<double>(r[i]) * r[i];
-    return;
-  }
-  for (int i0 = 0; i0 < n; i0 += sub) {
-    const int m = std::min(sub, n - i0);
-    const Grid g1 = grid_of(do1 ? s1 : 0.0), g2 = grid_of(do2 ? s2 : 0.0);
-    const GridSums gs = grid_sums(r + i0, m, g1, g2);
-    if (do1 && !add_block(s1, g1, gs.s1))
-      for (int i = i0; i < i0 + m; ++i) s1 += r[i];
-    if (do2 && !add_block(s2, g2, gs.s2))
-      for (int i = i0; i < i0 + m; ++i) s2 += static_cast<double>(r[i]) * r[i];
-  }
-}
 
 // The year-by-year pass over the set. Each series is shifted by its own mean
 // (a correlation does not change with a shift, and the sums of squares then
@@ -237,8 +64,9 @@ void exact_add(const float* r, int n, double& s1, double& s2, bool do1, bool do2
 // The pair sums of series k are a row over the series i < k, stored from the
 // lowest series that shares a year with k. Each year a row is updated over
 // the contiguous range from the lowest present series up to k, series absent
-// that year taking 0 for their values: the update vectorises, rows are spread
-// over threads, and the terms of a window come out in the order of the pairs.
+// that year taking 0 for their values: the update vectorises, and rows are
+// spread over threads. A window's sums are each row's sums added in row
+// order, so they depend on the data alone, never on the threads.
 struct SeriesState {
   int fr, lr;        // first and last row of the series within the set
   double shift;      // the series' mean
@@ -247,9 +75,10 @@ struct SeriesState {
   int joined;        // the row it joined the pass
 };
 
+// A row's positive correlations of one window: their count and their sums.
 struct RowOut {
-  GridSums gs;  // the row's rounded terms under the predicted grids
-  int nr;       // positive correlations in the row
+  double sum, sumsq;
+  int nr;
 };
 
 struct Pass {
@@ -266,9 +95,7 @@ struct Pass {
   // Sums of products: the row of each present series, made when it joins
   // and freed when it leaves, so the storage follows the depth of the set.
   std::vector<std::unique_ptr<double[]>> row;
-  std::vector<int> pred1, pred2; // binade of the sums before the series' row, last window
-  std::vector<size_t> pos;       // per row of the current window: start of its terms
-  std::vector<float> terms;      // one row's terms, when its sums are made term by term
+  std::vector<size_t> pos;       // per row of the current year: start of its pairs
   std::vector<RowOut> rows;
   std::vector<int> cut;          // rows of each part
 };
@@ -288,13 +115,18 @@ TV_WIDE void add_products(double* __restrict p, const double* __restrict u, cons
   for (; m < len; ++m) p[m] += u[m] * ub - v[m] * vb;
 }
 
-// As add_products, and out(m) the correlation of each pair where both series
-// have one and it is positive, else 0; returns the count of positive ones.
-TV_WIDE int add_products_correlate(double* __restrict p, const double* __restrict u,
+// As add_products, with the correlation of each pair where both series have
+// one: the positive ones are counted and summed (with their squares) into ro.
+// The sums run in four lanes over the positions of the row, the lanes added
+// pairwise at the end, then the positions left over one by one: an order
+// fixed by the row alone.
+TV_WIDE void add_products_correlate(double* __restrict p, const double* __restrict u,
                            const double* __restrict v, const double* __restrict sx,
                            const double* __restrict iv, const int* __restrict ok, int len,
-                           double ub, double vb, double mxb, double invb, float* __restrict out) {
-  int nr = 0, m = 0;
+                           double ub, double vb, double mxb, double invb, RowOut& ro) {
+  d4 s1 = {0, 0, 0, 0}, s2 = s1;
+  i4 cnt = {0, 0, 0, 0};
+  int m = 0;
   for (; m + 4 <= len; m += 4) {
     d4 pm, um, vm, sm, im;
     i4 om;
@@ -308,50 +140,33 @@ TV_WIDE int add_products_correlate(double* __restrict p, const double* __restric
     std::memcpy(p + m, &pm, sizeof pm);
     const f4 r = __builtin_convertvector((pm - sm * mxb) * im * invb, f4);
     const i4 keep = (om != 0) & (r > 0.0f);
-    const i4 bits = (i4)r & keep;
-    std::memcpy(out + m, &bits, sizeof bits);
-    nr -= keep[0] + keep[1] + keep[2] + keep[3];
+    const d4 x = __builtin_convertvector((f4)((i4)r & keep), d4);  // 0 where not kept
+    s1 += x;
+    s2 += x * x;
+    cnt -= keep;
   }
+  double t1 = (s1[0] + s1[1]) + (s1[2] + s1[3]), t2 = (s2[0] + s2[1]) + (s2[2] + s2[3]);
+  int nr = (cnt[0] + cnt[1]) + (cnt[2] + cnt[3]);
   for (; m < len; ++m) {
     const double sxy = (p[m] += u[m] * ub - v[m] * vb);
     const float r = static_cast<float>((sxy - sx[m] * mxb) * iv[m] * invb);
-    const bool keep = ok[m] && r > 0.0f;
-    out[m] = keep ? r : 0.0f;
-    nr += keep;
+    if (ok[m] && r > 0.0f) {
+      t1 += r;
+      t2 += static_cast<double>(r) * r;
+      ++nr;
+    }
   }
-  return nr;
-}
-
-// As add_products_correlate with the products already added: out(m) from
-// p(1..len) as it stands.
-TV_WIDE void correlate(const double* __restrict p, const double* __restrict sx,
-                       const double* __restrict iv, const int* __restrict ok, int len, double mxb,
-                       double invb, float* __restrict out) {
-  int m = 0;
-  for (; m + 4 <= len; m += 4) {
-    d4 pm, sm, im;
-    i4 om;
-    std::memcpy(&pm, p + m, sizeof pm);
-    std::memcpy(&sm, sx + m, sizeof sm);
-    std::memcpy(&im, iv + m, sizeof im);
-    std::memcpy(&om, ok + m, sizeof om);
-    const f4 r = __builtin_convertvector((pm - sm * mxb) * im * invb, f4);
-    const i4 keep = (om != 0) & (r > 0.0f);
-    const i4 bits = (i4)r & keep;
-    std::memcpy(out + m, &bits, sizeof bits);
-  }
-  for (; m < len; ++m) {
-    const float r = static_cast<float>((p[m] - sx[m] * mxb) * iv[m] * invb);
-    out[m] = ok[m] && r > 0.0f ? r : 0.0f;
-  }
+  ro.sum = t1;
+  ro.sumsq = t2;
+  ro.nr = nr;
 }
 
 // The row of series k = act[b] for the current row t: reset where a pair is
-// new, the products of the year added, and on a window the correlations of
-// the row's pairs written to out (0 where none or not positive) with their
-// block sums. Dense rows run over every series from lo up to k; sparse ones
-// (few series present in that range) over the present series act[0..b-1].
-void update_row(Pass& ps, int t, int lo, int b, bool eval, bool sparse, float* out, RowOut& ro) {
+// new, the products of the year added, and on a window the positive
+// correlations of the row's pairs counted and summed into ro. Dense rows run
+// over every series from lo up to k; sparse ones (few series present in that
+// range) over the present series act[0..b-1], their sums in that order.
+void update_row(Pass& ps, int t, int lo, int b, bool eval, bool sparse, RowOut& ro) {
   const int k = ps.act[b];
   const int len = sparse ? b : k - lo;
   double* __restrict p = ps.row[k].get() + (lo - ps.rlo[k]);
@@ -364,58 +179,26 @@ void update_row(Pass& ps, int t, int lo, int b, bool eval, bool sparse, float* o
   const double ub = ps.uu[k], vb = ps.vv[k];
   const bool okb = eval && ps.oka[k];
   const double mxb = ps.mxa[k], invb = ps.inva[k];
-  ro = RowOut{};
+  ro = RowOut{0.0, 0.0, 0};
   if (sparse) {
     for (int a = 0; a < b; ++a) {
       const int i = ps.act[a];
       const double sxy = (p[i - lo] += ps.uu[i] * ub - ps.vv[i] * vb);
-      if (!eval) continue;
-      float r = 0.0f;
-      if (okb && ps.oka[i]) r = static_cast<float>((sxy - ps.sxa[i] * mxb) * ps.inva[i] * invb);
-      const bool keep = r > 0.0f;
-      out[a] = keep ? r : 0.0f;
-      ro.nr += keep;
+      if (!okb || !ps.oka[i]) continue;
+      const float r = static_cast<float>((sxy - ps.sxa[i] * mxb) * ps.inva[i] * invb);
+      if (r > 0.0f) {
+        ro.sum += r;
+        ro.sumsq += static_cast<double>(r) * r;
+        ++ro.nr;
+      }
     }
   } else if (!okb) {
     add_products(p, ps.uu.data() + lo, ps.vv.data() + lo, len, ub, vb);
-    if (eval) std::fill(out, out + len, 0.0f);
   } else {
-    ro.nr = add_products_correlate(p, ps.uu.data() + lo, ps.vv.data() + lo, ps.sxa.data() + lo,
-                                   ps.inva.data() + lo, ps.oka.data() + lo, len, ub, vb, mxb,
-                                   invb, out);
-  }
-  if (ro.nr == 0 || len < short_row) return;  // the row adds nothing, or is added term by term
-  Grid g1, g2;
-  if (ps.pred1[k] != Grid::none) g1 = grid_of(pow2(ps.pred1[k]));
-  if (ps.pred2[k] != Grid::none) g2 = grid_of(pow2(ps.pred2[k]));
-  ro.gs = grid_sums(out, len, g1, g2);
-}
-
-// The terms update_row wrote to out for the row of k = act[b] on the window
-// just updated, made again from the row's sums: a window's terms are not
-// kept, as they would take half the storage of the rows.
-void row_terms(const Pass& ps, int lo, int b, bool sparse, float* out) {
-  const int k = ps.act[b];
-  const int len = sparse ? b : k - lo;
-  const double* p = ps.row[k].get() + (lo - ps.rlo[k]);
-  const bool okb = ps.oka[k];
-  const double mxb = ps.mxa[k], invb = ps.inva[k];
-  if (!sparse && okb) {
-    correlate(p, ps.sxa.data() + lo, ps.inva.data() + lo, ps.oka.data() + lo, len, mxb, invb, out);
-    return;
-  }
-  for (int m = 0; m < len; ++m) {
-    const int i = sparse ? ps.act[m] : lo + m;
-    float r = 0.0f;
-    if (okb && ps.oka[i]) r = static_cast<float>((p[i - lo] - ps.sxa[i] * mxb) * ps.inva[i] * invb);
-    out[m] = r > 0.0f ? r : 0.0f;
+    add_products_correlate(p, ps.uu.data() + lo, ps.vv.data() + lo, ps.sxa.data() + lo,
+                           ps.inva.data() + lo, ps.oka.data() + lo, len, ub, vb, mxb, invb, ro);
   }
 }
-
-// Each thread's terms of the row it updates.
-struct RowTerms {
-  std::vector<float> v;
-};
 
 // Positive correlations of every window of nw rows that ends on a window of
 // the grid (starts 1, 1 + step, ...), into wsum, wsumsq and wnr.
@@ -429,8 +212,6 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
   ps.mxa.assign(nser + 1, 0.0);
   ps.inva.assign(nser + 1, 0.0);
   ps.oka.assign(nser + 1, 0);
-  ps.pred1.assign(nser + 1, Grid::none);
-  ps.pred2.assign(nser + 1, Grid::none);
   std::vector<SeriesState>& ser = ps.ser;
   for (int i = 1; i <= nser; ++i) {
     SeriesState& q = ser[i];
@@ -562,13 +343,6 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
       ps.pos[b + 1] = ps.pos[b] + static_cast<size_t>(sparse ? b : act[b] - lo);
     const size_t total = ps.pos[na];
     ps.rows.resize(na);
-    // A new row takes the grids of the row before it as its guess.
-    if (eval)
-      for (int b = 2; b < na; ++b) {
-        const int k = act[b], kp = act[b - 1];
-        if (ps.pred1[k] == Grid::none) ps.pred1[k] = ps.pred1[kp];
-        if (ps.pred2[k] == Grid::none) ps.pred2[k] = ps.pred2[kp];
-      }
     const int nparts = static_cast<int>(
         std::min<size_t>({static_cast<size_t>(na - 1), static_cast<size_t>(4 * nthreads), total / 2048 + 1}));
     ps.cut.assign(nparts + 1, na);
@@ -579,35 +353,17 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
       ps.cut[p] = std::max(b, ps.cut[p - 1]);
     }
     parallel_parts(nparts, [&](int p) {
-      std::vector<float>& out = thread_work<RowTerms>().v;
-      for (int b = ps.cut[p]; b < ps.cut[p + 1]; ++b) {
-        const size_t len = ps.pos[b + 1] - ps.pos[b];
-        if (eval && out.size() < len) out.resize(len);
-        update_row(ps, t, lo, b, eval, sparse, out.data(), ps.rows[b]);
-      }
+      for (int b = ps.cut[p]; b < ps.cut[p + 1]; ++b) update_row(ps, t, lo, b, eval, sparse, ps.rows[b]);
     });
     if (!eval) continue;
 
-    // The window's sums, row after row in the order of the pairs.
+    // The window's sums: the rows' sums added in the order of the rows.
     double sum = 0.0, sumsq = 0.0;
     int nr = 0;
     for (int b = 1; b < na; ++b) {
-      const int k = act[b];
-      const RowOut& ro = ps.rows[b];
-      const Grid g1 = grid_of(sum), g2 = grid_of(sumsq);
-      // The row's block sums were made under the grids of the last window.
-      const bool same1 = ps.pred1[k] == g1.e, same2 = ps.pred2[k] == g2.e;
-      ps.pred1[k] = g1.e;
-      ps.pred2[k] = g2.e;
-      nr += ro.nr;
-      const bool fast1 = ro.nr == 0 || (same1 && add_block(sum, g1, ro.gs.s1));
-      const bool fast2 = ro.nr == 0 || (same2 && add_block(sumsq, g2, ro.gs.s2));
-      if (!fast1 || !fast2) {
-        const int len = static_cast<int>(ps.pos[b + 1] - ps.pos[b]);
-        if (ps.terms.size() < static_cast<size_t>(len)) ps.terms.resize(len);
-        row_terms(ps, lo, b, sparse, ps.terms.data());
-        exact_add(ps.terms.data(), len, sum, sumsq, !fast1, !fast2);
-      }
+      sum += ps.rows[b].sum;
+      sumsq += ps.rows[b].sumsq;
+      nr += ps.rows[b].nr;
     }
     const int k = (s - 1) / step;
     wsum[k] = sum;
