@@ -81,22 +81,39 @@ struct RowOut {
   int nr;
 };
 
+// Years are taken in blocks: the series' bookkeeping of each year of a block
+// is made first and kept, then each row is brought through all the years of
+// the block while it sits in the processor's cache, so that the pair sums,
+// the largest storage, are read and written once a block rather than once a
+// year. Every pair sees the same operations in the same order of years.
+constexpr int block_years = 8;
+
+// What the rows need of one year: its present series, its joiners, and by
+// series (1-based) the shifted entering and leaving values (0 when absent)
+// and, on a window, whether the series has a correlation there, its window
+// sum, mean and 1 / sqrt of its sum of squared deviations.
+struct Year {
+  int t = 0;                     // the row of the set
+  bool eval = false;             // a window ends here
+  bool sparse = false;           // under half the series of the range present
+  std::vector<int> act;          // the series present, ascending
+  std::vector<int> joiners;      // the series joining, ascending
+  std::vector<double> uu, vv, sxa, mxa, inva;
+  std::vector<int> oka;
+  std::vector<RowOut> out;       // by series: its row's sums on the window
+};
+
 struct Pass {
   std::vector<SeriesState> ser;  // 1-based by series
   std::vector<int> bystart;      // series ordered by first row
-  std::vector<int> act;          // the series present in the current row, ascending
-  std::vector<int> joiners;      // the series joining in the current row, ascending
-  // By series (1-based): shifted entering and leaving values (0 when absent),
-  // and for a window: 1 when it covers the window and has a correlation there,
-  // its window sum, mean and 1 / sqrt of its sum of squared deviations.
-  std::vector<double> uu, vv, sxa, mxa, inva;
-  std::vector<int> oka;
   std::vector<int> rlo;          // lowest series sharing a year with the series
   // Sums of products: the row of each present series, made when it joins
-  // and freed when it leaves, so the storage follows the depth of the set.
+  // and freed after the block it leaves in, so the storage follows the depth
+  // of the set.
   std::vector<std::unique_ptr<double[]>> row;
-  std::vector<size_t> pos;       // per row of the current year: start of its pairs
-  std::vector<RowOut> rows;
+  Year year[block_years];
+  std::vector<int> rows;         // series with a row in the block, ascending
+  std::vector<size_t> pos;       // per such row: start of its work
   std::vector<int> cut;          // rows of each part
 };
 
@@ -161,31 +178,32 @@ TV_WIDE void add_products_correlate(double* __restrict p, const double* __restri
   ro.nr = nr;
 }
 
-// The row of series k = act[b] for the current row t: reset where a pair is
-// new, the products of the year added, and on a window the positive
-// correlations of the row's pairs counted and summed into ro. Dense rows run
-// over every series from lo up to k; sparse ones (few series present in that
-// range) over the present series act[0..b-1], their sums in that order.
-void update_row(Pass& ps, int t, int lo, int b, bool eval, bool sparse, RowOut& ro) {
-  const int k = ps.act[b];
-  const int len = sparse ? b : k - lo;
+// The row of series k = y.act[b] for the year y: reset where a pair is new,
+// the products of the year added, and on a window the positive correlations
+// of the row's pairs counted and summed into ro. Dense rows run over every
+// series from the lowest present one up to k; sparse ones (few series
+// present in that range) over the present series below k, their sums in that
+// order.
+void update_row(Pass& ps, const Year& y, int b, RowOut& ro) {
+  const int k = y.act[b], lo = y.act[0];
+  const int len = y.sparse ? b : k - lo;
   double* __restrict p = ps.row[k].get() + (lo - ps.rlo[k]);
-  if (ps.ser[k].joined == t) {
+  if (ps.ser[k].joined == y.t) {
     std::fill(p, p + (k - lo), 0.0);
   } else {
-    for (int j : ps.joiners)
+    for (int j : y.joiners)
       if (j >= lo && j < k) p[j - lo] = 0.0;
   }
-  const double ub = ps.uu[k], vb = ps.vv[k];
-  const bool okb = eval && ps.oka[k];
-  const double mxb = ps.mxa[k], invb = ps.inva[k];
+  const double ub = y.uu[k], vb = y.vv[k];
+  const bool okb = y.eval && y.oka[k];
+  const double mxb = y.mxa[k], invb = y.inva[k];
   ro = RowOut{0.0, 0.0, 0};
-  if (sparse) {
+  if (y.sparse) {
     for (int a = 0; a < b; ++a) {
-      const int i = ps.act[a];
-      const double sxy = (p[i - lo] += ps.uu[i] * ub - ps.vv[i] * vb);
-      if (!okb || !ps.oka[i]) continue;
-      const float r = static_cast<float>((sxy - ps.sxa[i] * mxb) * ps.inva[i] * invb);
+      const int i = y.act[a];
+      const double sxy = (p[i - lo] += y.uu[i] * ub - y.vv[i] * vb);
+      if (!okb || !y.oka[i]) continue;
+      const float r = static_cast<float>((sxy - y.sxa[i] * mxb) * y.inva[i] * invb);
       if (r > 0.0f) {
         ro.sum += r;
         ro.sumsq += static_cast<double>(r) * r;
@@ -193,10 +211,10 @@ void update_row(Pass& ps, int t, int lo, int b, bool eval, bool sparse, RowOut& 
       }
     }
   } else if (!okb) {
-    add_products(p, ps.uu.data() + lo, ps.vv.data() + lo, len, ub, vb);
+    add_products(p, y.uu.data() + lo, y.vv.data() + lo, len, ub, vb);
   } else {
-    add_products_correlate(p, ps.uu.data() + lo, ps.vv.data() + lo, ps.sxa.data() + lo,
-                           ps.inva.data() + lo, ps.oka.data() + lo, len, ub, vb, mxb, invb, ro);
+    add_products_correlate(p, y.uu.data() + lo, y.vv.data() + lo, y.sxa.data() + lo,
+                           y.inva.data() + lo, y.oka.data() + lo, len, ub, vb, mxb, invb, ro);
   }
 }
 
@@ -206,12 +224,6 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
                          int nspan, int nw, int step, double* wsum, double* wsumsq, int* wnr) {
   Pass ps;
   ps.ser.assign(nser + 1, SeriesState{});
-  ps.uu.assign(nser + 1, 0.0);
-  ps.vv.assign(nser + 1, 0.0);
-  ps.sxa.assign(nser + 1, 0.0);
-  ps.mxa.assign(nser + 1, 0.0);
-  ps.inva.assign(nser + 1, 0.0);
-  ps.oka.assign(nser + 1, 0);
   std::vector<SeriesState>& ser = ps.ser;
   for (int i = 1; i <= nser; ++i) {
     SeriesState& q = ser[i];
@@ -246,129 +258,180 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
         }
     ps.rlo[k] = lo;
   }
+  for (Year& y : ps.year) {
+    y.uu.assign(nser + 1, 0.0);
+    y.vv.assign(nser + 1, 0.0);
+    y.sxa.assign(nser + 1, 0.0);
+    y.mxa.assign(nser + 1, 0.0);
+    y.inva.assign(nser + 1, 0.0);
+    y.oka.assign(nser + 1, 0);
+    y.out.assign(nser + 1, RowOut{0.0, 0.0, 0});
+  }
 
   const double n = nw;
   const int nthreads = thread_count();
   const int nstart = static_cast<int>(ps.bystart.size());
-  std::vector<int>& act = ps.act;
+  std::vector<int> act, leavers;  // the series present now; those whose rows go after the block
+  std::vector<double> uu(nser + 1, 0.0), vv(nser + 1, 0.0);
+  std::vector<char> inblock(nser + 1, 0);
   int next = 0;
-  for (int t = 1; t <= nspan; ++t) {
-    const int lrow = t - nw;  // the row leaving the window
-    const int s = lrow + 1;   // first row of the window ending at t
-    const bool eval = s >= 1 && (s - 1) % step == 0;
+  for (int t0 = 1; t0 <= nspan; t0 += block_years) {
+    const int nb = std::min(block_years, nspan - t0 + 1);
+    for (int yb = 0; yb < nb; ++yb) {
+      Year& y = ps.year[yb];
+      const int t = t0 + yb;
+      const int lrow = t - nw;  // the row leaving the window
+      const int s = lrow + 1;   // first row of the window ending at t
+      y.t = t;
+      y.eval = s >= 1 && (s - 1) % step == 0;
 
-    // Series that ended drop out (absent, their values count as 0); series
-    // that start join with fresh sums, their pairs reset in the rows.
-    size_t keep = 0;
-    for (size_t a = 0; a < act.size(); ++a) {
-      const int i = act[a];
-      if (ser[i].lr >= t) {
-        act[keep++] = i;
-      } else {
-        ps.uu[i] = ps.vv[i] = 0.0;
-        ps.oka[i] = 0;
-        ps.sxa[i] = ps.inva[i] = ps.mxa[i] = 0.0;
-        ps.row[i].reset();
+      // Series that ended drop out (absent, their values count as 0); series
+      // that start join with fresh sums, their pairs reset in the rows.
+      size_t keep = 0;
+      for (size_t a = 0; a < act.size(); ++a) {
+        const int i = act[a];
+        if (ser[i].lr >= t) {
+          act[keep++] = i;
+        } else {
+          uu[i] = vv[i] = 0.0;
+          leavers.push_back(i);
+        }
       }
-    }
-    act.resize(keep);
-    ps.joiners.clear();
-    for (; next < nstart && ser[ps.bystart[next]].fr == t; ++next) {
-      const int j = ps.bystart[next];
-      SeriesState& q = ser[j];
-      q.sx = q.sxx = 0.0;
-      q.bad = q.chg = 0;
-      q.joined = t;
-      ps.row[j].reset(new double[std::max(j - ps.rlo[j], 1)]());
-      act.insert(std::upper_bound(act.begin(), act.end(), j), j);
-      ps.joiners.insert(std::upper_bound(ps.joiners.begin(), ps.joiners.end(), j), j);
-    }
-    const int na = static_cast<int>(act.size());
+      act.resize(keep);
+      y.joiners.clear();
+      for (; next < nstart && ser[ps.bystart[next]].fr == t; ++next) {
+        const int j = ps.bystart[next];
+        SeriesState& q = ser[j];
+        q.sx = q.sxx = 0.0;
+        q.bad = q.chg = 0;
+        q.joined = t;
+        ps.row[j].reset(new double[std::max(j - ps.rlo[j], 1)]());
+        act.insert(std::upper_bound(act.begin(), act.end(), j), j);
+        y.joiners.insert(std::upper_bound(y.joiners.begin(), y.joiners.end(), j), j);
+      }
+      y.act = act;
+      const int na = static_cast<int>(act.size());
 
-    for (int a = 0; a < na; ++a) {
-      const int i = act[a];
-      SeriesState& q = ser[i];
-      const float* c = x.col(i);
-      const float xt = c[t - 1];
-      const bool ft = std::isfinite(xt);
-      const double u = ft ? xt - q.shift : 0.0;
-      q.sx += u;
-      q.sxx += u * u;
-      q.bad += !ft;
-      if (t > q.fr) q.chg += (xt != c[t - 2]);
-      double v = 0.0;
-      if (lrow >= q.fr) {
-        const float xl = c[lrow - 1];
-        const bool fl = std::isfinite(xl);
-        v = fl ? xl - q.shift : 0.0;
-        q.sx -= v;
-        q.sxx -= v * v;
-        q.bad -= !fl;
-        q.chg -= (c[lrow] != xl);
+      for (int a = 0; a < na; ++a) {
+        const int i = act[a];
+        SeriesState& q = ser[i];
+        const float* c = x.col(i);
+        const float xt = c[t - 1];
+        const bool ft = std::isfinite(xt);
+        const double u = ft ? xt - q.shift : 0.0;
+        q.sx += u;
+        q.sxx += u * u;
+        q.bad += !ft;
+        if (t > q.fr) q.chg += (xt != c[t - 2]);
+        double v = 0.0;
+        if (lrow >= q.fr) {
+          const float xl = c[lrow - 1];
+          const bool fl = std::isfinite(xl);
+          v = fl ? xl - q.shift : 0.0;
+          q.sx -= v;
+          q.sxx -= v * v;
+          q.bad -= !fl;
+          q.chg -= (c[lrow] != xl);
+        }
+        uu[i] = u;
+        vv[i] = v;
       }
-      ps.uu[i] = u;
-      ps.vv[i] = v;
-      if (eval) {
-        ps.oka[i] = 0;
-        ps.sxa[i] = ps.mxa[i] = ps.inva[i] = 0.0;
-        if (s >= q.fr && q.bad == 0 && q.chg > 0) {
-          const double dxx = q.sxx - q.sx * q.sx / n;
-          if (dxx > 0.0) {
-            ps.oka[i] = 1;
-            ps.sxa[i] = q.sx;
-            ps.mxa[i] = q.sx / n;
-            ps.inva[i] = 1.0 / std::sqrt(dxx);
+      if (na == 0) continue;
+      // The year's values over the range its rows read, lowest present series
+      // to highest: series absent within it have 0 and no correlation.
+      const int lo = act[0], hi = act[na - 1];
+      std::copy(uu.begin() + lo, uu.begin() + hi + 1, y.uu.begin() + lo);
+      std::copy(vv.begin() + lo, vv.begin() + hi + 1, y.vv.begin() + lo);
+      if (y.eval) {
+        std::fill(y.oka.begin() + lo, y.oka.begin() + hi + 1, 0);
+        std::fill(y.sxa.begin() + lo, y.sxa.begin() + hi + 1, 0.0);
+        std::fill(y.mxa.begin() + lo, y.mxa.begin() + hi + 1, 0.0);
+        std::fill(y.inva.begin() + lo, y.inva.begin() + hi + 1, 0.0);
+        for (int a = 0; a < na; ++a) {
+          const int i = act[a];
+          const SeriesState& q = ser[i];
+          if (s >= q.fr && q.bad == 0 && q.chg > 0) {
+            const double dxx = q.sxx - q.sx * q.sx / n;
+            if (dxx > 0.0) {
+              y.oka[i] = 1;
+              y.sxa[i] = q.sx;
+              y.mxa[i] = q.sx / n;
+              y.inva[i] = 1.0 / std::sqrt(dxx);
+            }
           }
         }
       }
+      size_t range = 0;
+      for (int b = 1; b < na; ++b) range += static_cast<size_t>(act[b] - lo);
+      y.sparse = range > static_cast<size_t>(na) * (na - 1);  // under half present
     }
-    if (na < 2) {
-      if (eval) {
-        const int k = (s - 1) / step;
-        wsum[k] = wsumsq[k] = 0.0;
-        wnr[k] = 0;
+
+    // The rows of the block, each through its years, cut into parts of about
+    // equal work.
+    ps.rows.clear();
+    for (int yb = 0; yb < nb; ++yb)
+      for (int k : ps.year[yb].act)
+        if (!inblock[k]) {
+          inblock[k] = 1;
+          ps.rows.push_back(k);
+        }
+    std::sort(ps.rows.begin(), ps.rows.end());
+    const int nrows = static_cast<int>(ps.rows.size());
+    ps.pos.assign(nrows + 1, 0);
+    for (int r = 0; r < nrows; ++r) {
+      const int k = ps.rows[r];
+      inblock[k] = 0;
+      size_t work = 0;
+      for (int yb = 0; yb < nb; ++yb) {
+        const Year& y = ps.year[yb];
+        if (y.act.empty() || k < y.act[0] || ser[k].fr > y.t || ser[k].lr < y.t) continue;
+        work += static_cast<size_t>(y.sparse ? y.act.size() : k - y.act[0]);
       }
-      continue;
+      ps.pos[r + 1] = ps.pos[r] + work;
     }
+    const size_t total = ps.pos[nrows];
+    if (total > 0) {
+      const int nparts = static_cast<int>(std::min<size_t>(
+          {static_cast<size_t>(nrows), static_cast<size_t>(4 * nthreads), total / 2048 + 1}));
+      ps.cut.assign(nparts + 1, nrows);
+      ps.cut[0] = 0;
+      for (int p = 1, r = 0; p < nparts; ++p) {
+        const size_t want = total * p / nparts;
+        while (r < nrows && ps.pos[r + 1] <= want) ++r;
+        ps.cut[p] = std::max(r, ps.cut[p - 1]);
+      }
+      parallel_parts(nparts, [&](int p) {
+        for (int r = ps.cut[p]; r < ps.cut[p + 1]; ++r) {
+          const int k = ps.rows[r];
+          for (int yb = 0; yb < nb; ++yb) {
+            Year& y = ps.year[yb];
+            if (ser[k].fr > y.t || ser[k].lr < y.t) continue;  // absent that year
+            const int b = static_cast<int>(std::lower_bound(y.act.begin(), y.act.end(), k) - y.act.begin());
+            if (b > 0) update_row(ps, y, b, y.out[k]);
+          }
+        }
+      });
+    }
+    for (int i : leavers) ps.row[i].reset();
+    leavers.clear();
 
-    // Rows 1..na-1 (row b is series act[b] against the present series below
-    // it), cut into parts of about equal work.
-    const int lo = act[0];
-    size_t range = 0;
-    for (int b = 1; b < na; ++b) range += static_cast<size_t>(act[b] - lo);
-    const bool sparse = range > static_cast<size_t>(na) * (na - 1);  // under half present
-    ps.pos.resize(na + 1);
-    ps.pos[1] = 0;
-    for (int b = 1; b < na; ++b)
-      ps.pos[b + 1] = ps.pos[b] + static_cast<size_t>(sparse ? b : act[b] - lo);
-    const size_t total = ps.pos[na];
-    ps.rows.resize(na);
-    const int nparts = static_cast<int>(
-        std::min<size_t>({static_cast<size_t>(na - 1), static_cast<size_t>(4 * nthreads), total / 2048 + 1}));
-    ps.cut.assign(nparts + 1, na);
-    ps.cut[0] = 1;
-    for (int p = 1, b = 1; p < nparts; ++p) {
-      const size_t want = total * p / nparts;
-      while (b < na && ps.pos[b + 1] <= want) ++b;
-      ps.cut[p] = std::max(b, ps.cut[p - 1]);
+    // Each window's sums: the rows' sums added in the order of the rows.
+    for (int yb = 0; yb < nb; ++yb) {
+      const Year& y = ps.year[yb];
+      if (!y.eval) continue;
+      double sum = 0.0, sumsq = 0.0;
+      int nr = 0;
+      for (size_t b = 1; b < y.act.size(); ++b) {
+        const RowOut& ro = y.out[y.act[b]];
+        sum += ro.sum;
+        sumsq += ro.sumsq;
+        nr += ro.nr;
+      }
+      const int k = (y.t - nw) / step;
+      wsum[k] = sum;
+      wsumsq[k] = sumsq;
+      wnr[k] = nr;
     }
-    parallel_parts(nparts, [&](int p) {
-      for (int b = ps.cut[p]; b < ps.cut[p + 1]; ++b) update_row(ps, t, lo, b, eval, sparse, ps.rows[b]);
-    });
-    if (!eval) continue;
-
-    // The window's sums: the rows' sums added in the order of the rows.
-    double sum = 0.0, sumsq = 0.0;
-    int nr = 0;
-    for (int b = 1; b < na; ++b) {
-      sum += ps.rows[b].sum;
-      sumsq += ps.rows[b].sumsq;
-      nr += ps.rows[b].nr;
-    }
-    const int k = (s - 1) / step;
-    wsum[k] = sum;
-    wsumsq[k] = sumsq;
-    wnr[k] = nr;
   }
 }
 
