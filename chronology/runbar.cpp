@@ -49,10 +49,15 @@ typedef double d4 __attribute__((vector_size(32)));
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__x86_64__)
 #define TV_WIDE
 #else
-#define TV_WIDE __attribute__((target_clones("avx2", "default")))
+#define TV_WIDE __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 typedef float f4 __attribute__((vector_size(16)));
 typedef int i4 __attribute__((vector_size(16)));
+// Eight lanes for the correlations of a row: one AVX-512 register, two of
+// AVX2, four of SSE2, the same operations lane by lane whichever is taken.
+typedef double d8 __attribute__((vector_size(64)));
+typedef float f8 __attribute__((vector_size(32)));
+typedef int i8 __attribute__((vector_size(32)));
 
 // The year-by-year pass over the set. Each series is shifted by its own mean
 // (a correlation does not change with a shift, and the sums of squares then
@@ -134,19 +139,19 @@ TV_WIDE void add_products(double* __restrict p, const double* __restrict u, cons
 
 // As add_products, with the correlation of each pair where both series have
 // one: the positive ones are counted and summed (with their squares) into ro.
-// The sums run in four lanes over the positions of the row, the lanes added
+// The sums run in eight lanes over the positions of the row, the lanes added
 // pairwise at the end, then the positions left over one by one: an order
 // fixed by the row alone.
 TV_WIDE void add_products_correlate(double* __restrict p, const double* __restrict u,
                            const double* __restrict v, const double* __restrict sx,
                            const double* __restrict iv, const int* __restrict ok, int len,
                            double ub, double vb, double mxb, double invb, RowOut& ro) {
-  d4 s1 = {0, 0, 0, 0}, s2 = s1;
-  i4 cnt = {0, 0, 0, 0};
+  d8 s1 = {0, 0, 0, 0, 0, 0, 0, 0}, s2 = s1;
+  i8 cnt = {0, 0, 0, 0, 0, 0, 0, 0};
   int m = 0;
-  for (; m + 4 <= len; m += 4) {
-    d4 pm, um, vm, sm, im;
-    i4 om;
+  for (; m + 8 <= len; m += 8) {
+    d8 pm, um, vm, sm, im;
+    i8 om;
     std::memcpy(&pm, p + m, sizeof pm);
     std::memcpy(&um, u + m, sizeof um);
     std::memcpy(&vm, v + m, sizeof vm);
@@ -155,15 +160,16 @@ TV_WIDE void add_products_correlate(double* __restrict p, const double* __restri
     std::memcpy(&om, ok + m, sizeof om);
     pm += um * ub - vm * vb;
     std::memcpy(p + m, &pm, sizeof pm);
-    const f4 r = __builtin_convertvector((pm - sm * mxb) * im * invb, f4);
-    const i4 keep = (om != 0) & (r > 0.0f);
-    const d4 x = __builtin_convertvector((f4)((i4)r & keep), d4);  // 0 where not kept
+    const f8 r = __builtin_convertvector((pm - sm * mxb) * im * invb, f8);
+    const i8 keep = (om != 0) & (r > 0.0f);
+    const d8 x = __builtin_convertvector((f8)((i8)r & keep), d8);  // 0 where not kept
     s1 += x;
     s2 += x * x;
     cnt -= keep;
   }
-  double t1 = (s1[0] + s1[1]) + (s1[2] + s1[3]), t2 = (s2[0] + s2[1]) + (s2[2] + s2[3]);
-  int nr = (cnt[0] + cnt[1]) + (cnt[2] + cnt[3]);
+  double t1 = ((s1[0] + s1[1]) + (s1[2] + s1[3])) + ((s1[4] + s1[5]) + (s1[6] + s1[7]));
+  double t2 = ((s2[0] + s2[1]) + (s2[2] + s2[3])) + ((s2[4] + s2[5]) + (s2[6] + s2[7]));
+  int nr = ((cnt[0] + cnt[1]) + (cnt[2] + cnt[3])) + ((cnt[4] + cnt[5]) + (cnt[6] + cnt[7]));
   for (; m < len; ++m) {
     const double sxy = (p[m] += u[m] * ub - v[m] * vb);
     const float r = static_cast<float>((sxy - sx[m] * mxb) * iv[m] * invb);
