@@ -91,7 +91,7 @@ struct RowOut {
 // the block while it sits in the processor's cache, so that the pair sums,
 // the largest storage, are read and written once a block rather than once a
 // year. Every pair sees the same operations in the same order of years.
-constexpr int block_years = 8;
+constexpr int block_years = 4;
 
 // What the rows need of one year: its present series, its joiners, and by
 // series (1-based) the shifted entering and leaving values (0 when absent)
@@ -99,12 +99,14 @@ constexpr int block_years = 8;
 // sum, mean and 1 / sqrt of its sum of squared deviations.
 struct Year {
   int t = 0;                     // the row of the set
+  double nw = 0;                 // the window's width
   bool eval = false;             // a window ends here
   bool sparse = false;           // under half the series of the range present
   std::vector<int> act;          // the series present, ascending
   std::vector<int> joiners;      // the series joining, ascending
-  std::vector<double> uu, vv, sxa, mxa, inva;
-  std::vector<int> oka;
+  // sxa and inva are 0 for a series without a correlation there, so that
+  // its pairs come out as 0 and are not kept; the mean is sxa / nw.
+  std::vector<double> uu, vv, sxa, inva;
   std::vector<RowOut> out;       // by series: its row's sums on the window
 };
 
@@ -144,24 +146,22 @@ TV_WIDE void add_products(double* __restrict p, const double* __restrict u, cons
 // fixed by the row alone.
 TV_WIDE void add_products_correlate(double* __restrict p, const double* __restrict u,
                            const double* __restrict v, const double* __restrict sx,
-                           const double* __restrict iv, const int* __restrict ok, int len,
+                           const double* __restrict iv, int len,
                            double ub, double vb, double mxb, double invb, RowOut& ro) {
   d8 s1 = {0, 0, 0, 0, 0, 0, 0, 0}, s2 = s1;
   i8 cnt = {0, 0, 0, 0, 0, 0, 0, 0};
   int m = 0;
   for (; m + 8 <= len; m += 8) {
     d8 pm, um, vm, sm, im;
-    i8 om;
     std::memcpy(&pm, p + m, sizeof pm);
     std::memcpy(&um, u + m, sizeof um);
     std::memcpy(&vm, v + m, sizeof vm);
     std::memcpy(&sm, sx + m, sizeof sm);
     std::memcpy(&im, iv + m, sizeof im);
-    std::memcpy(&om, ok + m, sizeof om);
     pm += um * ub - vm * vb;
     std::memcpy(p + m, &pm, sizeof pm);
     const f8 r = __builtin_convertvector((pm - sm * mxb) * im * invb, f8);
-    const i8 keep = (om != 0) & (r > 0.0f);
+    const i8 keep = r > 0.0f;
     const d8 x = __builtin_convertvector((f8)((i8)r & keep), d8);  // 0 where not kept
     s1 += x;
     s2 += x * x;
@@ -173,7 +173,7 @@ TV_WIDE void add_products_correlate(double* __restrict p, const double* __restri
   for (; m < len; ++m) {
     const double sxy = (p[m] += u[m] * ub - v[m] * vb);
     const float r = static_cast<float>((sxy - sx[m] * mxb) * iv[m] * invb);
-    if (ok[m] && r > 0.0f) {
+    if (r > 0.0f) {
       t1 += r;
       t2 += static_cast<double>(r) * r;
       ++nr;
@@ -201,14 +201,14 @@ void update_row(Pass& ps, const Year& y, int b, RowOut& ro) {
       if (j >= lo && j < k) p[j - lo] = 0.0;
   }
   const double ub = y.uu[k], vb = y.vv[k];
-  const bool okb = y.eval && y.oka[k];
-  const double mxb = y.mxa[k], invb = y.inva[k];
+  const bool okb = y.eval && y.inva[k] != 0.0;
+  const double mxb = y.sxa[k] / y.nw, invb = y.inva[k];
   ro = RowOut{0.0, 0.0, 0};
   if (y.sparse) {
     for (int a = 0; a < b; ++a) {
       const int i = y.act[a];
       const double sxy = (p[i - lo] += y.uu[i] * ub - y.vv[i] * vb);
-      if (!okb || !y.oka[i]) continue;
+      if (!okb) continue;
       const float r = static_cast<float>((sxy - y.sxa[i] * mxb) * y.inva[i] * invb);
       if (r > 0.0f) {
         ro.sum += r;
@@ -220,12 +220,14 @@ void update_row(Pass& ps, const Year& y, int b, RowOut& ro) {
     add_products(p, y.uu.data() + lo, y.vv.data() + lo, len, ub, vb);
   } else {
     add_products_correlate(p, y.uu.data() + lo, y.vv.data() + lo, y.sxa.data() + lo,
-                           y.inva.data() + lo, y.oka.data() + lo, len, ub, vb, mxb, invb, ro);
+                           y.inva.data() + lo, len, ub, vb, mxb, invb, ro);
   }
 }
 
 // Positive correlations of every window of nw rows that ends on a window of
 // the grid (starts 1, 1 + step, ...), into wsum, wsumsq and wnr.
+void give_back_free_memory();  // below
+
 void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int nser, int fy0,
                          int nspan, int nw, int step, double* wsum, double* wsumsq, int* wnr) {
   Pass ps;
@@ -268,16 +270,22 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
     y.uu.assign(nser + 1, 0.0);
     y.vv.assign(nser + 1, 0.0);
     y.sxa.assign(nser + 1, 0.0);
-    y.mxa.assign(nser + 1, 0.0);
     y.inva.assign(nser + 1, 0.0);
-    y.oka.assign(nser + 1, 0);
     y.out.assign(nser + 1, RowOut{0.0, 0.0, 0});
+    y.nw = nw;
+    // Made whole now, the lists do not grow between the rows later on.
+    y.act.reserve(nser + 1);
+    y.joiners.reserve(nser + 1);
   }
+  ps.rows.reserve(nser + 1);
+  ps.pos.reserve(nser + 2);
 
   const double n = nw;
   const int nthreads = thread_count();
   const int nstart = static_cast<int>(ps.bystart.size());
   std::vector<int> act, leavers;  // the series present now; those whose rows go after the block
+  act.reserve(nser + 1);
+  leavers.reserve(nser + 1);
   std::vector<double> uu(nser + 1, 0.0), vv(nser + 1, 0.0);
   std::vector<char> inblock(nser + 1, 0);
   int next = 0;
@@ -349,9 +357,7 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
       std::copy(uu.begin() + lo, uu.begin() + hi + 1, y.uu.begin() + lo);
       std::copy(vv.begin() + lo, vv.begin() + hi + 1, y.vv.begin() + lo);
       if (y.eval) {
-        std::fill(y.oka.begin() + lo, y.oka.begin() + hi + 1, 0);
         std::fill(y.sxa.begin() + lo, y.sxa.begin() + hi + 1, 0.0);
-        std::fill(y.mxa.begin() + lo, y.mxa.begin() + hi + 1, 0.0);
         std::fill(y.inva.begin() + lo, y.inva.begin() + hi + 1, 0.0);
         for (int a = 0; a < na; ++a) {
           const int i = act[a];
@@ -359,9 +365,7 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
           if (s >= q.fr && q.bad == 0 && q.chg > 0) {
             const double dxx = q.sxx - q.sx * q.sx / n;
             if (dxx > 0.0) {
-              y.oka[i] = 1;
               y.sxa[i] = q.sx;
-              y.mxa[i] = q.sx / n;
               y.inva[i] = 1.0 / std::sqrt(dxx);
             }
           }
@@ -420,6 +424,10 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
     }
     for (int i : leavers) ps.row[i].reset();
     leavers.clear();
+    // Rows come and go in sizes of their own: what they leave free between
+    // them goes back to the system every sixteen years, so the pass holds
+    // little more than the rows in use.
+    if ((t0 - 1) / block_years % 4 == 3) give_back_free_memory();
 
     // Each window's sums: the rows' sums added in the order of the rows.
     for (int yb = 0; yb < nb; ++yb) {
