@@ -270,8 +270,8 @@ Pool& pool() {
 
 }  // namespace
 
-int threads_wanted(const char* value, int cores) {
-  int n = cores > 0 ? cores : 1;
+int threads_wanted(const char* value, int cpus) {
+  int n = cpus > 0 ? cpus : 1;
   if (value) {
     char* end = nullptr;
     const long v = std::strtol(value, &end, 10);
