@@ -184,7 +184,8 @@ TV_WIDE void add_products_correlate(double* __restrict p, const double* __restri
   ro.nr = nr;
 }
 
-// The row of series k = y.act[b] for the year y: reset where a pair is new,
+// The row of series k = y.act[b] for the year y (a row made this year is
+// already clear): reset where a pair is new,
 // the products of the year added, and on a window the positive correlations
 // of the row's pairs counted and summed into ro. Dense rows run over every
 // series from the lowest present one up to k; sparse ones (few series
@@ -194,12 +195,9 @@ void update_row(Pass& ps, const Year& y, int b, RowOut& ro) {
   const int k = y.act[b], lo = y.act[0];
   const int len = y.sparse ? b : k - lo;
   double* __restrict p = ps.row[k].get() + (lo - ps.rlo[k]);
-  if (ps.ser[k].joined == y.t) {
-    std::fill(p, p + (k - lo), 0.0);
-  } else {
+  if (ps.ser[k].joined != y.t)
     for (int j : y.joiners)
       if (j >= lo && j < k) p[j - lo] = 0.0;
-  }
   const double ub = y.uu[k], vb = y.vv[k];
   const bool okb = y.eval && y.inva[k] != 0.0;
   const double mxb = y.sxa[k] / y.nw, invb = y.inva[k];
@@ -319,7 +317,7 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
         q.sx = q.sxx = 0.0;
         q.bad = q.chg = 0;
         q.joined = t;
-        ps.row[j].reset(new double[std::max(j - ps.rlo[j], 1)]());
+        ps.row[j].reset(new double[std::max(j - ps.rlo[j], 1)]);
         act.insert(std::upper_bound(act.begin(), act.end(), j), j);
         y.joiners.insert(std::upper_bound(y.joiners.begin(), y.joiners.end(), j), j);
       }
@@ -416,6 +414,8 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
           for (int yb = 0; yb < nb; ++yb) {
             Year& y = ps.year[yb];
             if (ser[k].fr > y.t || ser[k].lr < y.t) continue;  // absent that year
+            // A new row is cleared here, on the threads, rather than when made.
+            if (ser[k].joined == y.t) std::fill(ps.row[k].get(), ps.row[k].get() + std::max(k - ps.rlo[k], 1), 0.0);
             const int b = static_cast<int>(std::lower_bound(y.act.begin(), y.act.end(), k) - y.act.begin());
             if (b > 0) update_row(ps, y, b, y.out[k]);
           }
