@@ -35,7 +35,7 @@ std::atomic<int> thread_cap{0};  // threads the data set has work for, 0 when no
 // processor to spare: it would take the processor from other work, and from
 // the run's own threads.
 using Clock = std::chrono::steady_clock;
-constexpr auto spin_limit = std::chrono::microseconds(50);
+constexpr auto spin_limit = std::chrono::microseconds(200);
 // A gap this long between two looks at the clock while spinning means the
 // thread was taken off its processor: others want it.
 constexpr auto descheduled = std::chrono::microseconds(500);
