@@ -90,13 +90,15 @@ struct RowOut {
 // is made first and kept, then each row is brought through all the years of
 // the block while it sits in the processor's cache, so that the pair sums,
 // the largest storage, are read and written once a block rather than once a
-// year. Every pair sees the same operations in the same order of years.
+// year. Every pair sees the same operations in the same order of years. Each
+// year of a block keeps arrays by series, so a longer block costs more
+// memory than it saves time.
 constexpr int block_years = 4;
 
 // What the rows need of one year: its present series, its joiners, and by
 // series (1-based) the shifted entering and leaving values (0 when absent)
-// and, on a window, whether the series has a correlation there, its window
-// sum, mean and 1 / sqrt of its sum of squared deviations.
+// and, on a window, the series' window sum and 1 / sqrt of its sum of
+// squared deviations.
 struct Year {
   int t = 0;                     // the row of the set
   double nw = 0;                 // the window's width
