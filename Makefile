@@ -6,6 +6,8 @@ CMAKE ?= cmake
 PREFIX ?= /usr/local
 BENCH_RUNS ?= 1
 BASELINE ?=
+PIN ?=
+BUSY ?=
 
 .PHONY: run test deps build build-test build-asan bench clean install uninstall
 
@@ -46,12 +48,15 @@ test: build-test build-asan
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
-# make bench [BASELINE=path of an earlier tarvenhold] [BENCH_RUNS=n]: the routine
-# benches, then whole runs (median of n), side by side with the baseline if given.
+# make bench [BASELINE="earlier tarvenhold ..."] [BENCH_RUNS=n] [PIN=1,2,4] [BUSY=1]:
+# the routine benches, then whole runs (median of n), side by side with each
+# baseline given; PIN runs the small and dense sets pinned to that many
+# processors, default threads against one; BUSY=1 does so with one spinning
+# process per processor keeping the machine busy.
 bench: build-test
 	@for b in build-test/bench/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; \
 	  case "$$b" in \
-	    *wholerun) "$$b" -r $(BENCH_RUNS) $(if $(BASELINE),-b $(BASELINE)) ;; \
+	    *wholerun) "$$b" -r $(BENCH_RUNS) $(foreach x,$(BASELINE),-b $(x)) $(if $(PIN),-p $(PIN)) $(if $(BUSY),-s) ;; \
 	    *) "$$b" ;; \
 	  esac; \
 	done

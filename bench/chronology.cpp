@@ -1,6 +1,7 @@
 // Timings of the per-year mean chronology (arithmetic and biweight) and of the
 // running RBAR (window 51) on the ratios of nd013.rwl to their series means
-// and on a synthetic set of 3000 series of 300 to 600 values over 9001 years.
+// and on synthetic sets of 3000 series of 300 to 600 values over 9001 years
+// and over 1000 years (dense: some 1350 series a year).
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -55,9 +56,9 @@ void bench(const char* name, int nser, int nspan) {
 }
 
 // 3000 series, lengths 300..600, starts spread evenly so that every one of
-// the 9001 years is covered; values share a common signal plus noise.
-int synthetic() {
-  const int nser = 3000, nyrs = 9001;
+// the nyrs years is covered; values share a common signal plus noise.
+int synthetic(int nyrs) {
+  const int nser = 3000;
   std::mt19937 gen(20270101);
   std::normal_distribution<float> g(0.0f, 1.0f);
   std::uniform_int_distribution<int> len(300, 600);
@@ -89,6 +90,7 @@ int main() {
     const int nspan = rwl::indices(ser, x, iyrtab);
     bench("nd013.rwl (ratios to series means)", static_cast<int>(ser.size()), nspan);
   }
-  bench("synthetic", synthetic(), 9001);
+  bench("synthetic", synthetic(9001), 9001);
+  bench("synthetic dense", synthetic(1000), 1000);
   return 0;
 }

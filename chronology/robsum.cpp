@@ -14,7 +14,9 @@
 
 namespace {
 constexpr int maxnum = 3001;  // series a year can hold
-constexpr int blk = 64;       // years transposed at a time
+// Years transposed at a time: short enough blocks that a thousand years make
+// several per thread, the threads then ending together.
+constexpr int blk = 16;
 // Each thread's work storage for the years of one block and one year.
 struct BlockWork {
   int cnt[blk];

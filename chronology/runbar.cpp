@@ -49,183 +49,15 @@ typedef double d4 __attribute__((vector_size(32)));
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__x86_64__)
 #define TV_WIDE
 #else
-#define TV_WIDE __attribute__((target_clones("avx2", "default")))
+#define TV_WIDE __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 typedef float f4 __attribute__((vector_size(16)));
 typedef int i4 __attribute__((vector_size(16)));
-typedef long long l4 __attribute__((vector_size(32)));
-
-// The window's sums of the positive correlations (and of their squares) are
-// plain double sums in a fixed order of pairs, one term after another. While
-// a sum s lies in one binade [2^e, 2^(e+1)) every double there is a multiple
-// of u = 2^(e-52), so adding a term x >= 0 that keeps s below 2^(e+1) adds x
-// rounded to a multiple of u, whatever s is, except at a tie (x halfway
-// between two multiples), where the multiple making s / u even is taken.
-// Rounded terms are multiples of u below 2^(e+1) in total, so they add
-// exactly in any order; ties are followed through the parity of s / u, which
-// each rounded term flips by its own parity and each tie leaves even. A block
-// of terms then needs no chain of dependent additions, and the sums stay
-// those of the term-by-term loop.
-struct Grid {
-  int e = none;  // binade of the sum
-  double k = 0, h = 0, lim = 0, top = 0;
-  static constexpr int none = -100000;  // the sum is 0 or not finite
-};
-
-// 2^e for a normal double's exponent range.
-double pow2(int e) {
-  const long long b = static_cast<long long>(e + 1023) << 52;
-  double v;
-  std::memcpy(&v, &b, sizeof v);
-  return v;
-}
-
-Grid grid_of(double s) {
-  Grid g;
-  long long b;
-  std::memcpy(&b, &s, sizeof b);
-  const int be = static_cast<int>((b >> 52) & 0x7ff);
-  // Only positive normal sums well inside the range take a grid.
-  if (b <= 0 || be < 100 || be > 2000) return g;
-  g.e = be - 1023;
-  g.k = 1.5 * pow2(g.e);     // x + k - k rounds x to a multiple of u
-  g.h = pow2(g.e - 53);      // u / 2: the tie
-  g.lim = pow2(g.e - 1);     // terms below it keep x + k in k's binade
-  g.top = pow2(g.e + 1);
-  return g;
-}
-
-// The rounded terms of one stream of a block under one grid.
-struct BlockSum {
-  double d = 0;          // their sum, ties after the first resolved
-  bool ok = false;       // the grid applies: no term too large (or infinite)
-  bool tie = false;      // a tie, resolved when the parity of s is known
-  int firstp = 0;        // parity of the terms before the first tie
-  double firstcorr = 0;  // what the first tie adds when s / u is odd there
-  int p = 0;             // parity so far (after a tie: of s / u itself)
-  double corr = 0;       // corrections of the later ties
-
-  void term(int bit, bool is_tie, double off) {
-    if (!is_tie) {
-      p ^= bit;
-      return;
-    }
-    if (!tie) {
-      tie = true;
-      firstp = p;
-      firstcorr = 2.0 * off;
-    } else if (p == 1) {
-      corr += 2.0 * off;
-    }
-    p = 0;
-  }
-};
-
-struct GridSums {
-  BlockSum s1, s2;  // stream 1: r, stream 2: r^2 (r >= 0 and never NaN)
-};
-
-int parity(double v) {
-  long long b;
-  std::memcpy(&b, &v, sizeof b);
-  return static_cast<int>(b & 1);
-}
-
-TV_WIDE GridSums grid_sums(const float* r, int n, const Grid& g1, const Grid& g2) {
-  GridSums out;
-  BlockSum& o1 = out.s1;
-  BlockSum& o2 = out.s2;
-  if (g1.e == Grid::none && g2.e == Grid::none) return out;
-  d4 a1 = {0, 0, 0, 0}, a2 = a1, top = a1;
-  l4 px1 = {0, 0, 0, 0}, px2 = px1;
-  const l4 absmask = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL,
-                      0x7fffffffffffffffLL};
-  const l4 one = {1, 1, 1, 1};
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    f4 rf;
-    std::memcpy(&rf, r + i, sizeof rf);
-    const d4 x = __builtin_convertvector(rf, d4);
-    const d4 x2 = x * x;
-    const d4 y1 = x + g1.k, y2 = x2 + g2.k;
-    const d4 q1 = y1 - g1.k, q2 = y2 - g2.k;
-    a1 += q1;
-    a2 += q2;
-    top = top > x ? top : x;
-    const d4 f1 = x - q1, f2 = x2 - q2;
-    const l4 t1 = (l4)((d4)((l4)f1 & absmask) == g1.h);
-    const l4 t2 = (l4)((d4)((l4)f2 & absmask) == g2.h);
-    const l4 b1 = (l4)y1 & one, b2 = (l4)y2 & one;
-    const l4 any = t1 | t2;
-    if ((any[0] | any[1] | any[2] | any[3]) == 0) {
-      px1 ^= b1;
-      px2 ^= b2;
-      continue;
-    }
-    o1.p ^= static_cast<int>(px1[0] ^ px1[1] ^ px1[2] ^ px1[3]);
-    o2.p ^= static_cast<int>(px2[0] ^ px2[1] ^ px2[2] ^ px2[3]);
-    px1 = px2 = l4{0, 0, 0, 0};
-    for (int l = 0; l < 4; ++l) {
-      o1.term(static_cast<int>(b1[l]), t1[l] != 0, f1[l]);
-      o2.term(static_cast<int>(b2[l]), t2[l] != 0, f2[l]);
-    }
-  }
-  o1.p ^= static_cast<int>(px1[0] ^ px1[1] ^ px1[2] ^ px1[3]);
-  o2.p ^= static_cast<int>(px2[0] ^ px2[1] ^ px2[2] ^ px2[3]);
-  double t1 = (a1[0] + a1[1]) + (a1[2] + a1[3]), t2 = (a2[0] + a2[1]) + (a2[2] + a2[3]);
-  double big = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
-  for (; i < n; ++i) {
-    const double x = r[i], x2 = x * x;
-    const double y1 = x + g1.k, y2 = x2 + g2.k;
-    const double q1 = y1 - g1.k, q2 = y2 - g2.k;
-    t1 += q1;
-    t2 += q2;
-    big = std::max(big, x);
-    o1.term(parity(y1), std::fabs(x - q1) == g1.h, x - q1);
-    o2.term(parity(y2), std::fabs(x2 - q2) == g2.h, x2 - q2);
-  }
-  o1.d = t1 + o1.corr;
-  o2.d = t2 + o2.corr;
-  o1.ok = g1.e != Grid::none && big < g1.lim;
-  o2.ok = g2.e != Grid::none && big * big < g2.lim;
-  return out;
-}
-
-// s += the block's terms when the grid g (that of s) is the block's and the
-// block keeps s in its binade.
-bool add_block(double& s, const Grid& g, const BlockSum& b) {
-  if (!b.ok || g.e == Grid::none) return false;
-  double d = b.d;
-  if (b.tie && (parity(s) ^ b.firstp) == 1) d += b.firstcorr;
-  if (!(s + d < g.top)) return false;
-  s += d;
-  return true;
-}
-
-// Rows shorter than this are added term by term: the grids cost more.
-constexpr int short_row = 24;
-
-// s1 += r(i), s2 += r(i)^2 for i = 1..n exactly as the term-by-term loop
-// would, in short blocks where the grids allow and term by term elsewhere.
-void exact_add(const float* r, int n, double& s1, double& s2, bool do1, bool do2) {
-  constexpr int sub = 64;
-  if (n < short_row) {
-    if (do1)
-      for (int i = 0; i < n; ++i) s1 += r[i];
-    if (do2)
-      for (int i = 0; i < n; ++i) s2 += static_cast<double>(r[i]) * r[i];
-    return;
-  }
-  for (int i0 = 0; i0 < n; i0 += sub) {
-    const int m = std::min(sub, n - i0);
-    const Grid g1 = grid_of(do1 ? s1 : 0.0), g2 = grid_of(do2 ? s2 : 0.0);
-    const GridSums gs = grid_sums(r + i0, m, g1, g2);
-    if (do1 && !add_block(s1, g1, gs.s1))
-      for (int i = i0; i < i0 + m; ++i) s1 += r[i];
-    if (do2 && !add_block(s2, g2, gs.s2))
-      for (int i = i0; i < i0 + m; ++i) s2 += static_cast<double>(r[i]) * r[i];
-  }
-}
+// Eight lanes for the correlations of a row: one AVX-512 register, two of
+// AVX2, four of SSE2, the same operations lane by lane whichever is taken.
+typedef double d8 __attribute__((vector_size(64)));
+typedef float f8 __attribute__((vector_size(32)));
+typedef int i8 __attribute__((vector_size(32)));
 
 // The year-by-year pass over the set. Each series is shifted by its own mean
 // (a correlation does not change with a shift, and the sums of squares then
@@ -237,8 +69,9 @@ void exact_add(const float* r, int n, double& s1, double& s2, bool do1, bool do2
 // The pair sums of series k are a row over the series i < k, stored from the
 // lowest series that shares a year with k. Each year a row is updated over
 // the contiguous range from the lowest present series up to k, series absent
-// that year taking 0 for their values: the update vectorises, rows are spread
-// over threads, and the terms of a window come out in the order of the pairs.
+// that year taking 0 for their values: the update vectorises, and rows are
+// spread over threads. A window's sums are each row's sums added in row
+// order, so they depend on the data alone, never on the threads.
 struct SeriesState {
   int fr, lr;        // first and last row of the series within the set
   double shift;      // the series' mean
@@ -247,29 +80,49 @@ struct SeriesState {
   int joined;        // the row it joined the pass
 };
 
+// A row's positive correlations of one window: their count and their sums.
 struct RowOut {
-  GridSums gs;  // the row's rounded terms under the predicted grids
-  int nr;       // positive correlations in the row
+  double sum, sumsq;
+  int nr;
+};
+
+// Years are taken in blocks: the series' bookkeeping of each year of a block
+// is made first and kept, then each row is brought through all the years of
+// the block while it sits in the processor's cache, so that the pair sums,
+// the largest storage, are read and written once a block rather than once a
+// year. Every pair sees the same operations in the same order of years. Each
+// year of a block keeps arrays by series, so a longer block costs more
+// memory than it saves time.
+constexpr int block_years = 4;
+
+// What the rows need of one year: its present series, its joiners, and by
+// series (1-based) the shifted entering and leaving values (0 when absent)
+// and, on a window, the series' window sum and 1 / sqrt of its sum of
+// squared deviations.
+struct Year {
+  int t = 0;                     // the row of the set
+  double nw = 0;                 // the window's width
+  bool eval = false;             // a window ends here
+  bool sparse = false;           // under half the series of the range present
+  std::vector<int> act;          // the series present, ascending
+  std::vector<int> joiners;      // the series joining, ascending
+  // sxa and inva are 0 for a series without a correlation there, so that
+  // its pairs come out as 0 and are not kept; the mean is sxa / nw.
+  std::vector<double> uu, vv, sxa, inva;
+  std::vector<RowOut> out;       // by series: its row's sums on the window
 };
 
 struct Pass {
   std::vector<SeriesState> ser;  // 1-based by series
   std::vector<int> bystart;      // series ordered by first row
-  std::vector<int> act;          // the series present in the current row, ascending
-  std::vector<int> joiners;      // the series joining in the current row, ascending
-  // By series (1-based): shifted entering and leaving values (0 when absent),
-  // and for a window: 1 when it covers the window and has a correlation there,
-  // its window sum, mean and 1 / sqrt of its sum of squared deviations.
-  std::vector<double> uu, vv, sxa, mxa, inva;
-  std::vector<int> oka;
   std::vector<int> rlo;          // lowest series sharing a year with the series
   // Sums of products: the row of each present series, made when it joins
-  // and freed when it leaves, so the storage follows the depth of the set.
+  // and freed after the block it leaves in, so the storage follows the depth
+  // of the set.
   std::vector<std::unique_ptr<double[]>> row;
-  std::vector<int> pred1, pred2; // binade of the sums before the series' row, last window
-  std::vector<size_t> pos;       // per row of the current window: start of its terms
-  std::vector<float> terms;      // one row's terms, when its sums are made term by term
-  std::vector<RowOut> rows;
+  Year year[block_years];
+  std::vector<int> rows;         // series with a row in the block, ascending
+  std::vector<size_t> pos;       // per such row: start of its work
   std::vector<int> cut;          // rows of each part
 };
 
@@ -288,149 +141,97 @@ TV_WIDE void add_products(double* __restrict p, const double* __restrict u, cons
   for (; m < len; ++m) p[m] += u[m] * ub - v[m] * vb;
 }
 
-// As add_products, and out(m) the correlation of each pair where both series
-// have one and it is positive, else 0; returns the count of positive ones.
-TV_WIDE int add_products_correlate(double* __restrict p, const double* __restrict u,
+// As add_products, with the correlation of each pair where both series have
+// one: the positive ones are counted and summed (with their squares) into ro.
+// The sums run in eight lanes over the positions of the row, the lanes added
+// pairwise at the end, then the positions left over one by one: an order
+// fixed by the row alone.
+TV_WIDE void add_products_correlate(double* __restrict p, const double* __restrict u,
                            const double* __restrict v, const double* __restrict sx,
-                           const double* __restrict iv, const int* __restrict ok, int len,
-                           double ub, double vb, double mxb, double invb, float* __restrict out) {
-  int nr = 0, m = 0;
-  for (; m + 4 <= len; m += 4) {
-    d4 pm, um, vm, sm, im;
-    i4 om;
+                           const double* __restrict iv, int len,
+                           double ub, double vb, double mxb, double invb, RowOut& ro) {
+  d8 s1 = {0, 0, 0, 0, 0, 0, 0, 0}, s2 = s1;
+  i8 cnt = {0, 0, 0, 0, 0, 0, 0, 0};
+  int m = 0;
+  for (; m + 8 <= len; m += 8) {
+    d8 pm, um, vm, sm, im;
     std::memcpy(&pm, p + m, sizeof pm);
     std::memcpy(&um, u + m, sizeof um);
     std::memcpy(&vm, v + m, sizeof vm);
     std::memcpy(&sm, sx + m, sizeof sm);
     std::memcpy(&im, iv + m, sizeof im);
-    std::memcpy(&om, ok + m, sizeof om);
     pm += um * ub - vm * vb;
     std::memcpy(p + m, &pm, sizeof pm);
-    const f4 r = __builtin_convertvector((pm - sm * mxb) * im * invb, f4);
-    const i4 keep = (om != 0) & (r > 0.0f);
-    const i4 bits = (i4)r & keep;
-    std::memcpy(out + m, &bits, sizeof bits);
-    nr -= keep[0] + keep[1] + keep[2] + keep[3];
+    const f8 r = __builtin_convertvector((pm - sm * mxb) * im * invb, f8);
+    const i8 keep = r > 0.0f;
+    const d8 x = __builtin_convertvector((f8)((i8)r & keep), d8);  // 0 where not kept
+    s1 += x;
+    s2 += x * x;
+    cnt -= keep;
   }
+  double t1 = ((s1[0] + s1[1]) + (s1[2] + s1[3])) + ((s1[4] + s1[5]) + (s1[6] + s1[7]));
+  double t2 = ((s2[0] + s2[1]) + (s2[2] + s2[3])) + ((s2[4] + s2[5]) + (s2[6] + s2[7]));
+  int nr = ((cnt[0] + cnt[1]) + (cnt[2] + cnt[3])) + ((cnt[4] + cnt[5]) + (cnt[6] + cnt[7]));
   for (; m < len; ++m) {
     const double sxy = (p[m] += u[m] * ub - v[m] * vb);
     const float r = static_cast<float>((sxy - sx[m] * mxb) * iv[m] * invb);
-    const bool keep = ok[m] && r > 0.0f;
-    out[m] = keep ? r : 0.0f;
-    nr += keep;
+    if (r > 0.0f) {
+      t1 += r;
+      t2 += static_cast<double>(r) * r;
+      ++nr;
+    }
   }
-  return nr;
+  ro.sum = t1;
+  ro.sumsq = t2;
+  ro.nr = nr;
 }
 
-// As add_products_correlate with the products already added: out(m) from
-// p(1..len) as it stands.
-TV_WIDE void correlate(const double* __restrict p, const double* __restrict sx,
-                       const double* __restrict iv, const int* __restrict ok, int len, double mxb,
-                       double invb, float* __restrict out) {
-  int m = 0;
-  for (; m + 4 <= len; m += 4) {
-    d4 pm, sm, im;
-    i4 om;
-    std::memcpy(&pm, p + m, sizeof pm);
-    std::memcpy(&sm, sx + m, sizeof sm);
-    std::memcpy(&im, iv + m, sizeof im);
-    std::memcpy(&om, ok + m, sizeof om);
-    const f4 r = __builtin_convertvector((pm - sm * mxb) * im * invb, f4);
-    const i4 keep = (om != 0) & (r > 0.0f);
-    const i4 bits = (i4)r & keep;
-    std::memcpy(out + m, &bits, sizeof bits);
-  }
-  for (; m < len; ++m) {
-    const float r = static_cast<float>((p[m] - sx[m] * mxb) * iv[m] * invb);
-    out[m] = ok[m] && r > 0.0f ? r : 0.0f;
-  }
-}
-
-// The row of series k = act[b] for the current row t: reset where a pair is
-// new, the products of the year added, and on a window the correlations of
-// the row's pairs written to out (0 where none or not positive) with their
-// block sums. Dense rows run over every series from lo up to k; sparse ones
-// (few series present in that range) over the present series act[0..b-1].
-void update_row(Pass& ps, int t, int lo, int b, bool eval, bool sparse, float* out, RowOut& ro) {
-  const int k = ps.act[b];
-  const int len = sparse ? b : k - lo;
+// The row of series k = y.act[b] for the year y (a row made this year is
+// already clear): reset where a pair is new,
+// the products of the year added, and on a window the positive correlations
+// of the row's pairs counted and summed into ro. Dense rows run over every
+// series from the lowest present one up to k; sparse ones (few series
+// present in that range) over the present series below k, their sums in that
+// order.
+void update_row(Pass& ps, const Year& y, int b, RowOut& ro) {
+  const int k = y.act[b], lo = y.act[0];
+  const int len = y.sparse ? b : k - lo;
   double* __restrict p = ps.row[k].get() + (lo - ps.rlo[k]);
-  if (ps.ser[k].joined == t) {
-    std::fill(p, p + (k - lo), 0.0);
-  } else {
-    for (int j : ps.joiners)
+  if (ps.ser[k].joined != y.t)
+    for (int j : y.joiners)
       if (j >= lo && j < k) p[j - lo] = 0.0;
-  }
-  const double ub = ps.uu[k], vb = ps.vv[k];
-  const bool okb = eval && ps.oka[k];
-  const double mxb = ps.mxa[k], invb = ps.inva[k];
-  ro = RowOut{};
-  if (sparse) {
+  const double ub = y.uu[k], vb = y.vv[k];
+  const bool okb = y.eval && y.inva[k] != 0.0;
+  const double mxb = y.sxa[k] / y.nw, invb = y.inva[k];
+  ro = RowOut{0.0, 0.0, 0};
+  if (y.sparse) {
     for (int a = 0; a < b; ++a) {
-      const int i = ps.act[a];
-      const double sxy = (p[i - lo] += ps.uu[i] * ub - ps.vv[i] * vb);
-      if (!eval) continue;
-      float r = 0.0f;
-      if (okb && ps.oka[i]) r = static_cast<float>((sxy - ps.sxa[i] * mxb) * ps.inva[i] * invb);
-      const bool keep = r > 0.0f;
-      out[a] = keep ? r : 0.0f;
-      ro.nr += keep;
+      const int i = y.act[a];
+      const double sxy = (p[i - lo] += y.uu[i] * ub - y.vv[i] * vb);
+      if (!okb) continue;
+      const float r = static_cast<float>((sxy - y.sxa[i] * mxb) * y.inva[i] * invb);
+      if (r > 0.0f) {
+        ro.sum += r;
+        ro.sumsq += static_cast<double>(r) * r;
+        ++ro.nr;
+      }
     }
   } else if (!okb) {
-    add_products(p, ps.uu.data() + lo, ps.vv.data() + lo, len, ub, vb);
-    if (eval) std::fill(out, out + len, 0.0f);
+    add_products(p, y.uu.data() + lo, y.vv.data() + lo, len, ub, vb);
   } else {
-    ro.nr = add_products_correlate(p, ps.uu.data() + lo, ps.vv.data() + lo, ps.sxa.data() + lo,
-                                   ps.inva.data() + lo, ps.oka.data() + lo, len, ub, vb, mxb,
-                                   invb, out);
-  }
-  if (ro.nr == 0 || len < short_row) return;  // the row adds nothing, or is added term by term
-  Grid g1, g2;
-  if (ps.pred1[k] != Grid::none) g1 = grid_of(pow2(ps.pred1[k]));
-  if (ps.pred2[k] != Grid::none) g2 = grid_of(pow2(ps.pred2[k]));
-  ro.gs = grid_sums(out, len, g1, g2);
-}
-
-// The terms update_row wrote to out for the row of k = act[b] on the window
-// just updated, made again from the row's sums: a window's terms are not
-// kept, as they would take half the storage of the rows.
-void row_terms(const Pass& ps, int lo, int b, bool sparse, float* out) {
-  const int k = ps.act[b];
-  const int len = sparse ? b : k - lo;
-  const double* p = ps.row[k].get() + (lo - ps.rlo[k]);
-  const bool okb = ps.oka[k];
-  const double mxb = ps.mxa[k], invb = ps.inva[k];
-  if (!sparse && okb) {
-    correlate(p, ps.sxa.data() + lo, ps.inva.data() + lo, ps.oka.data() + lo, len, mxb, invb, out);
-    return;
-  }
-  for (int m = 0; m < len; ++m) {
-    const int i = sparse ? ps.act[m] : lo + m;
-    float r = 0.0f;
-    if (okb && ps.oka[i]) r = static_cast<float>((p[i - lo] - ps.sxa[i] * mxb) * ps.inva[i] * invb);
-    out[m] = r > 0.0f ? r : 0.0f;
+    add_products_correlate(p, y.uu.data() + lo, y.vv.data() + lo, y.sxa.data() + lo,
+                           y.inva.data() + lo, len, ub, vb, mxb, invb, ro);
   }
 }
-
-// Each thread's terms of the row it updates.
-struct RowTerms {
-  std::vector<float> v;
-};
 
 // Positive correlations of every window of nw rows that ends on a window of
 // the grid (starts 1, 1 + step, ...), into wsum, wsumsq and wnr.
+void give_back_free_memory();  // below
+
 void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int nser, int fy0,
                          int nspan, int nw, int step, double* wsum, double* wsumsq, int* wnr) {
   Pass ps;
   ps.ser.assign(nser + 1, SeriesState{});
-  ps.uu.assign(nser + 1, 0.0);
-  ps.vv.assign(nser + 1, 0.0);
-  ps.sxa.assign(nser + 1, 0.0);
-  ps.mxa.assign(nser + 1, 0.0);
-  ps.inva.assign(nser + 1, 0.0);
-  ps.oka.assign(nser + 1, 0);
-  ps.pred1.assign(nser + 1, Grid::none);
-  ps.pred2.assign(nser + 1, Grid::none);
   std::vector<SeriesState>& ser = ps.ser;
   for (int i = 1; i <= nser; ++i) {
     SeriesState& q = ser[i];
@@ -465,154 +266,188 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
         }
     ps.rlo[k] = lo;
   }
+  for (Year& y : ps.year) {
+    y.uu.assign(nser + 1, 0.0);
+    y.vv.assign(nser + 1, 0.0);
+    y.sxa.assign(nser + 1, 0.0);
+    y.inva.assign(nser + 1, 0.0);
+    y.out.assign(nser + 1, RowOut{0.0, 0.0, 0});
+    y.nw = nw;
+    // Made whole now, the lists do not grow between the rows later on.
+    y.act.reserve(nser + 1);
+    y.joiners.reserve(nser + 1);
+  }
+  ps.rows.reserve(nser + 1);
+  ps.pos.reserve(nser + 2);
 
   const double n = nw;
   const int nthreads = thread_count();
   const int nstart = static_cast<int>(ps.bystart.size());
-  std::vector<int>& act = ps.act;
+  std::vector<int> act, leavers;  // the series present now; those whose rows go after the block
+  act.reserve(nser + 1);
+  leavers.reserve(nser + 1);
+  std::vector<double> uu(nser + 1, 0.0), vv(nser + 1, 0.0);
+  std::vector<char> inblock(nser + 1, 0);
   int next = 0;
-  for (int t = 1; t <= nspan; ++t) {
-    const int lrow = t - nw;  // the row leaving the window
-    const int s = lrow + 1;   // first row of the window ending at t
-    const bool eval = s >= 1 && (s - 1) % step == 0;
+  for (int t0 = 1; t0 <= nspan; t0 += block_years) {
+    const int nb = std::min(block_years, nspan - t0 + 1);
+    for (int yb = 0; yb < nb; ++yb) {
+      Year& y = ps.year[yb];
+      const int t = t0 + yb;
+      const int lrow = t - nw;  // the row leaving the window
+      const int s = lrow + 1;   // first row of the window ending at t
+      y.t = t;
+      y.eval = s >= 1 && (s - 1) % step == 0;
 
-    // Series that ended drop out (absent, their values count as 0); series
-    // that start join with fresh sums, their pairs reset in the rows.
-    size_t keep = 0;
-    for (size_t a = 0; a < act.size(); ++a) {
-      const int i = act[a];
-      if (ser[i].lr >= t) {
-        act[keep++] = i;
-      } else {
-        ps.uu[i] = ps.vv[i] = 0.0;
-        ps.oka[i] = 0;
-        ps.sxa[i] = ps.inva[i] = ps.mxa[i] = 0.0;
-        ps.row[i].reset();
+      // Series that ended drop out (absent, their values count as 0); series
+      // that start join with fresh sums, their pairs reset in the rows.
+      size_t keep = 0;
+      for (size_t a = 0; a < act.size(); ++a) {
+        const int i = act[a];
+        if (ser[i].lr >= t) {
+          act[keep++] = i;
+        } else {
+          uu[i] = vv[i] = 0.0;
+          leavers.push_back(i);
+        }
       }
-    }
-    act.resize(keep);
-    ps.joiners.clear();
-    for (; next < nstart && ser[ps.bystart[next]].fr == t; ++next) {
-      const int j = ps.bystart[next];
-      SeriesState& q = ser[j];
-      q.sx = q.sxx = 0.0;
-      q.bad = q.chg = 0;
-      q.joined = t;
-      ps.row[j].reset(new double[std::max(j - ps.rlo[j], 1)]());
-      act.insert(std::upper_bound(act.begin(), act.end(), j), j);
-      ps.joiners.insert(std::upper_bound(ps.joiners.begin(), ps.joiners.end(), j), j);
-    }
-    const int na = static_cast<int>(act.size());
+      act.resize(keep);
+      y.joiners.clear();
+      for (; next < nstart && ser[ps.bystart[next]].fr == t; ++next) {
+        const int j = ps.bystart[next];
+        SeriesState& q = ser[j];
+        q.sx = q.sxx = 0.0;
+        q.bad = q.chg = 0;
+        q.joined = t;
+        ps.row[j].reset(new double[std::max(j - ps.rlo[j], 1)]);
+        act.insert(std::upper_bound(act.begin(), act.end(), j), j);
+        y.joiners.insert(std::upper_bound(y.joiners.begin(), y.joiners.end(), j), j);
+      }
+      y.act = act;
+      const int na = static_cast<int>(act.size());
 
-    for (int a = 0; a < na; ++a) {
-      const int i = act[a];
-      SeriesState& q = ser[i];
-      const float* c = x.col(i);
-      const float xt = c[t - 1];
-      const bool ft = std::isfinite(xt);
-      const double u = ft ? xt - q.shift : 0.0;
-      q.sx += u;
-      q.sxx += u * u;
-      q.bad += !ft;
-      if (t > q.fr) q.chg += (xt != c[t - 2]);
-      double v = 0.0;
-      if (lrow >= q.fr) {
-        const float xl = c[lrow - 1];
-        const bool fl = std::isfinite(xl);
-        v = fl ? xl - q.shift : 0.0;
-        q.sx -= v;
-        q.sxx -= v * v;
-        q.bad -= !fl;
-        q.chg -= (c[lrow] != xl);
+      for (int a = 0; a < na; ++a) {
+        const int i = act[a];
+        SeriesState& q = ser[i];
+        const float* c = x.col(i);
+        const float xt = c[t - 1];
+        const bool ft = std::isfinite(xt);
+        const double u = ft ? xt - q.shift : 0.0;
+        q.sx += u;
+        q.sxx += u * u;
+        q.bad += !ft;
+        if (t > q.fr) q.chg += (xt != c[t - 2]);
+        double v = 0.0;
+        if (lrow >= q.fr) {
+          const float xl = c[lrow - 1];
+          const bool fl = std::isfinite(xl);
+          v = fl ? xl - q.shift : 0.0;
+          q.sx -= v;
+          q.sxx -= v * v;
+          q.bad -= !fl;
+          q.chg -= (c[lrow] != xl);
+        }
+        uu[i] = u;
+        vv[i] = v;
       }
-      ps.uu[i] = u;
-      ps.vv[i] = v;
-      if (eval) {
-        ps.oka[i] = 0;
-        ps.sxa[i] = ps.mxa[i] = ps.inva[i] = 0.0;
-        if (s >= q.fr && q.bad == 0 && q.chg > 0) {
-          const double dxx = q.sxx - q.sx * q.sx / n;
-          if (dxx > 0.0) {
-            ps.oka[i] = 1;
-            ps.sxa[i] = q.sx;
-            ps.mxa[i] = q.sx / n;
-            ps.inva[i] = 1.0 / std::sqrt(dxx);
+      if (na == 0) continue;
+      // The year's values over the range its rows read, lowest present series
+      // to highest: series absent within it have 0 and no correlation.
+      const int lo = act[0], hi = act[na - 1];
+      std::copy(uu.begin() + lo, uu.begin() + hi + 1, y.uu.begin() + lo);
+      std::copy(vv.begin() + lo, vv.begin() + hi + 1, y.vv.begin() + lo);
+      if (y.eval) {
+        std::fill(y.sxa.begin() + lo, y.sxa.begin() + hi + 1, 0.0);
+        std::fill(y.inva.begin() + lo, y.inva.begin() + hi + 1, 0.0);
+        for (int a = 0; a < na; ++a) {
+          const int i = act[a];
+          const SeriesState& q = ser[i];
+          if (s >= q.fr && q.bad == 0 && q.chg > 0) {
+            const double dxx = q.sxx - q.sx * q.sx / n;
+            if (dxx > 0.0) {
+              y.sxa[i] = q.sx;
+              y.inva[i] = 1.0 / std::sqrt(dxx);
+            }
           }
         }
       }
-    }
-    if (na < 2) {
-      if (eval) {
-        const int k = (s - 1) / step;
-        wsum[k] = wsumsq[k] = 0.0;
-        wnr[k] = 0;
-      }
-      continue;
+      size_t range = 0;
+      for (int b = 1; b < na; ++b) range += static_cast<size_t>(act[b] - lo);
+      y.sparse = range > static_cast<size_t>(na) * (na - 1);  // under half present
     }
 
-    // Rows 1..na-1 (row b is series act[b] against the present series below
-    // it), cut into parts of about equal work.
-    const int lo = act[0];
-    size_t range = 0;
-    for (int b = 1; b < na; ++b) range += static_cast<size_t>(act[b] - lo);
-    const bool sparse = range > static_cast<size_t>(na) * (na - 1);  // under half present
-    ps.pos.resize(na + 1);
-    ps.pos[1] = 0;
-    for (int b = 1; b < na; ++b)
-      ps.pos[b + 1] = ps.pos[b] + static_cast<size_t>(sparse ? b : act[b] - lo);
-    const size_t total = ps.pos[na];
-    ps.rows.resize(na);
-    // A new row takes the grids of the row before it as its guess.
-    if (eval)
-      for (int b = 2; b < na; ++b) {
-        const int k = act[b], kp = act[b - 1];
-        if (ps.pred1[k] == Grid::none) ps.pred1[k] = ps.pred1[kp];
-        if (ps.pred2[k] == Grid::none) ps.pred2[k] = ps.pred2[kp];
+    // The rows of the block, each through its years, cut into parts of about
+    // equal work.
+    ps.rows.clear();
+    for (int yb = 0; yb < nb; ++yb)
+      for (int k : ps.year[yb].act)
+        if (!inblock[k]) {
+          inblock[k] = 1;
+          ps.rows.push_back(k);
+        }
+    std::sort(ps.rows.begin(), ps.rows.end());
+    const int nrows = static_cast<int>(ps.rows.size());
+    ps.pos.assign(nrows + 1, 0);
+    for (int r = 0; r < nrows; ++r) {
+      const int k = ps.rows[r];
+      inblock[k] = 0;
+      size_t work = 0;
+      for (int yb = 0; yb < nb; ++yb) {
+        const Year& y = ps.year[yb];
+        if (y.act.empty() || k < y.act[0] || ser[k].fr > y.t || ser[k].lr < y.t) continue;
+        work += static_cast<size_t>(y.sparse ? y.act.size() : k - y.act[0]);
       }
-    const int nparts = static_cast<int>(
-        std::min<size_t>({static_cast<size_t>(na - 1), static_cast<size_t>(4 * nthreads), total / 2048 + 1}));
-    ps.cut.assign(nparts + 1, na);
-    ps.cut[0] = 1;
-    for (int p = 1, b = 1; p < nparts; ++p) {
-      const size_t want = total * p / nparts;
-      while (b < na && ps.pos[b + 1] <= want) ++b;
-      ps.cut[p] = std::max(b, ps.cut[p - 1]);
+      ps.pos[r + 1] = ps.pos[r] + work;
     }
-    parallel_parts(nparts, [&](int p) {
-      std::vector<float>& out = thread_work<RowTerms>().v;
-      for (int b = ps.cut[p]; b < ps.cut[p + 1]; ++b) {
-        const size_t len = ps.pos[b + 1] - ps.pos[b];
-        if (eval && out.size() < len) out.resize(len);
-        update_row(ps, t, lo, b, eval, sparse, out.data(), ps.rows[b]);
+    const size_t total = ps.pos[nrows];
+    if (total > 0) {
+      const int nparts = static_cast<int>(std::min<size_t>(
+          {static_cast<size_t>(nrows), static_cast<size_t>(4 * nthreads), total / 2048 + 1}));
+      ps.cut.assign(nparts + 1, nrows);
+      ps.cut[0] = 0;
+      for (int p = 1, r = 0; p < nparts; ++p) {
+        const size_t want = total * p / nparts;
+        while (r < nrows && ps.pos[r + 1] <= want) ++r;
+        ps.cut[p] = std::max(r, ps.cut[p - 1]);
       }
-    });
-    if (!eval) continue;
+      parallel_parts(nparts, [&](int p) {
+        for (int r = ps.cut[p]; r < ps.cut[p + 1]; ++r) {
+          const int k = ps.rows[r];
+          for (int yb = 0; yb < nb; ++yb) {
+            Year& y = ps.year[yb];
+            if (ser[k].fr > y.t || ser[k].lr < y.t) continue;  // absent that year
+            // A new row is cleared here, on the threads, rather than when made.
+            if (ser[k].joined == y.t) std::fill(ps.row[k].get(), ps.row[k].get() + std::max(k - ps.rlo[k], 1), 0.0);
+            const int b = static_cast<int>(std::lower_bound(y.act.begin(), y.act.end(), k) - y.act.begin());
+            if (b > 0) update_row(ps, y, b, y.out[k]);
+          }
+        }
+      });
+    }
+    for (int i : leavers) ps.row[i].reset();
+    leavers.clear();
+    // Rows come and go in sizes of their own: what they leave free between
+    // them goes back to the system every sixteen years, so the pass holds
+    // little more than the rows in use.
+    if ((t0 - 1) / block_years % 4 == 3) give_back_free_memory();
 
-    // The window's sums, row after row in the order of the pairs.
-    double sum = 0.0, sumsq = 0.0;
-    int nr = 0;
-    for (int b = 1; b < na; ++b) {
-      const int k = act[b];
-      const RowOut& ro = ps.rows[b];
-      const Grid g1 = grid_of(sum), g2 = grid_of(sumsq);
-      // The row's block sums were made under the grids of the last window.
-      const bool same1 = ps.pred1[k] == g1.e, same2 = ps.pred2[k] == g2.e;
-      ps.pred1[k] = g1.e;
-      ps.pred2[k] = g2.e;
-      nr += ro.nr;
-      const bool fast1 = ro.nr == 0 || (same1 && add_block(sum, g1, ro.gs.s1));
-      const bool fast2 = ro.nr == 0 || (same2 && add_block(sumsq, g2, ro.gs.s2));
-      if (!fast1 || !fast2) {
-        const int len = static_cast<int>(ps.pos[b + 1] - ps.pos[b]);
-        if (ps.terms.size() < static_cast<size_t>(len)) ps.terms.resize(len);
-        row_terms(ps, lo, b, sparse, ps.terms.data());
-        exact_add(ps.terms.data(), len, sum, sumsq, !fast1, !fast2);
+    // Each window's sums: the rows' sums added in the order of the rows.
+    for (int yb = 0; yb < nb; ++yb) {
+      const Year& y = ps.year[yb];
+      if (!y.eval) continue;
+      double sum = 0.0, sumsq = 0.0;
+      int nr = 0;
+      for (size_t b = 1; b < y.act.size(); ++b) {
+        const RowOut& ro = y.out[y.act[b]];
+        sum += ro.sum;
+        sumsq += ro.sumsq;
+        nr += ro.nr;
       }
+      const int k = (y.t - nw) / step;
+      wsum[k] = sum;
+      wsumsq[k] = sumsq;
+      wnr[k] = nr;
     }
-    const int k = (s - 1) / step;
-    wsum[k] = sum;
-    wsumsq[k] = sumsq;
-    wnr[k] = nr;
   }
 }
 

@@ -8,15 +8,16 @@
 #include <functional>
 #include <memory>
 
-// Threads the parallel loops use: the machine's cores, or fewer when the
-// environment variable TARVENHOLD_THREADS holds a smaller positive whole
+// Threads the parallel loops use: the processors the run may use
+// (cpus_available: the affinity mask, lowered by a CPU quota), or fewer when
+// the environment variable TARVENHOLD_THREADS holds a smaller positive whole
 // number. Read once, at the first call.
 int thread_count();
 
-// The thread count for a value of TARVENHOLD_THREADS (nullptr when unset) on
-// a machine of the given cores (0 when unknown, taken as 1): a whole number
-// from 1 up to the cores lowers the count, anything else is ignored.
-int threads_wanted(const char* value, int cores);
+// The thread count for a value of TARVENHOLD_THREADS (nullptr when unset)
+// with the given processors (0 when unknown, taken as 1): a whole number
+// from 1 up to the processors lowers the count, anything else is ignored.
+int threads_wanted(const char* value, int cpus);
 
 // The size of the data set in values: from then on a loop uses no more
 // threads than the set has work for (one per few thousand values), so that a
@@ -26,9 +27,11 @@ void fit_threads_to(long values);
 // Runs f(k) for every k in [0, nparts) on the pool (the calling thread, the
 // program's main thread, takes parts too) and returns when every part has
 // finished. With one thread, or from inside a part, the parts run one after
-// another on the calling thread. When parts throw, the exception of the
-// lowest-numbered one that threw is rethrown here once the others ended (one
-// after another, the first throw ends the loop).
+// another on the calling thread; so do those of a loop whose earlier rounds
+// (the same f's type) took less time than waking the workers costs. When
+// parts throw, the exception of the lowest-numbered one that threw is
+// rethrown here once the others ended (with one thread or inside a part, the
+// first throw ends the loop).
 void parallel_parts(int nparts, const std::function<void(int)>& f);
 
 // [0, n) cut into contiguous ranges of near-equal length, f(lo, hi) for each

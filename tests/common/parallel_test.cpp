@@ -57,6 +57,27 @@ TEST(Parallel, LowestThrowingPartIsRethrownAfterTheOthersRan) {
   EXPECT_EQ(again.load(), 20);
 }
 
+// A loop run again and again (the same function's type each round) is soon
+// known to be cheap and runs on the caller alone: every part still runs once,
+// and the lowest throwing part still comes back, as on the pool.
+TEST(Parallel, ACheapLoopRunAgainKeepsItsOutcome) {
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::atomic<int>> runs(50);
+    try {
+      parallel_parts(50, [&](int k) {
+        ++runs[k];
+        if (k == 31 || k == 12) throw std::runtime_error(std::to_string(k));
+      });
+      FAIL() << "no exception, round " << round;
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "12") << "round " << round;
+    }
+    if (thread_count() > 1) {
+      for (int k = 0; k < 50; ++k) EXPECT_EQ(runs[k].load(), 1) << "round " << round << ", part " << k;
+    }
+  }
+}
+
 TEST(Parallel, PartsMayStartParallelWork) {
   std::vector<std::atomic<int>> cells(8 * 16);
   parallel_parts(8, [&](int k) { parallel_parts(16, [&](int j) { ++cells[k * 16 + j]; }); });
