@@ -215,6 +215,15 @@ struct RunOn {
   }
   // A ring-width line with marker (999 or -9999) among its values, before
   // more values: read as a value, since a series ends only at a line's last.
+  // A first line holding values in entries past its first decade's years
+  // (and past an end marker right after them): the reader never takes them,
+  // since they would be dated as the next line's years.
+  void past_decade(long line_no, const std::string& id, int count_past, int iyr, int k1) {
+    if (count_past > 0)
+      name(line_no, id, " has " + std::to_string(count_past) + " values past its first line's years " +
+                            std::to_string(iyr) + " to " + std::to_string(iyr + k1 - 1) +
+                            ": not read, check the year of the line");
+  }
   void marker_value(long line_no, const std::string& id, int marker) {
     name(line_no, id, " has " + std::to_string(marker) + " before more values on its line: " +
                           (marker == 999 ? "read as a ring" : "read as a negative value") +
@@ -433,6 +442,13 @@ int read_series(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int&
       }
       run_on.blanks(f.line_no, id, blank);
       if (marker != 0) run_on.marker_value(f.line_no, id, marker);
+      if (ndata == 1 && k < 10) {
+        int past = 0;
+        // A run of the marker after it is padding, as at a line's end.
+        for (int j = is_marker(e[k]) ? k + 1 : k; j < 10; ++j)
+          past += !blank_entry(line, j) && !(is_marker(e[k]) && e[j] == e[k]);
+        run_on.past_decade(f.line_no, id, past, iyr, k);
+      }
       if (end < 0) continue;
       if (e[end] == -9999)
         for (int i = 0; i < std::min(n, capacity); ++i) vals[i] = vals[i] * 0.1f;

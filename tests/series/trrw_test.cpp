@@ -515,6 +515,17 @@ TEST(TrrwReadMr, TheEndMarkerIsTheLastValueOfItsLine) {
        "AAA01   1863   100   999   300   400   500   600   700 -9999\nBBB01   1860   110   999\n",
        {{"AAA01", 1863, {100, 999, 300, 400, 500, 600, 700}}, {"BBB01", 1860, {1100}}},
        {" Line 1: series AAA01 has 999" + ring999}},
+      {"values past a first line's years are never taken: named",
+       "AAA01   1863   100   200   300   400   500   600   700   800   900\n"
+       "AAA01   1870   210   220 -9999\n",
+       {{"AAA01", 1863, {100, 200, 300, 400, 500, 600, 700, 210, 220}}},
+       {" Line 1: series AAA01 has 2 values past its first line's years 1863 to 1869: not read, "
+        "check the year of the line"}},
+      {"... also past an end marker right after them",
+       "AAA01   1868   100   200 -9999   400\nBBB01   1860   110   999\n",
+       {{"AAA01", 1868, {100, 200}}, {"BBB01", 1860, {1100}}},
+       {" Line 1: series AAA01 has 1 values past its first line's years 1868 to 1869: not read, "
+        "check the year of the line"}},
       {"... and a run of it there is padding",
        "FFF01   1995    10    20    30    40    50   999   999   999\nGGG01   1990    10   999\n",
        {{"FFF01", 1995, {100, 200, 300, 400, 500}}, {"GGG01", 1990, {100}}},
@@ -582,7 +593,9 @@ TEST(TrrwReadMr, IdentifiersThatHoldAMinus) {
       {"neither follows: the \"-\" split stays, and the skip is named",
        "WNCH01-11713   100   200   300   400   500   600   700\nWNCH01-11740   100 -9999\n",
        "WNCH01", -11713, 4, false,
-       {" Line 2: series WNCH01 continues with id WNCH01 year -11740 (expected -11710): check "
+       {" Line 1: series WNCH01 has 4 values past its first line's years -11713 to -11711: not "
+        "read, check the year of the line",
+        " Line 2: series WNCH01 continues with id WNCH01 year -11740 (expected -11710): check "
         "for a missing end marker"}},
       {"a 7-character identifier at -1010 and -1000, as written now",
        "ABCDEFG-1010" + t10 + "\nABCDEFG-1000" + t10 + "\nABCDEFG -990   100 -9999\n", "ABCDEFG",
