@@ -67,7 +67,10 @@ template <typename Limit>
 int lowest_up(const std::string& root, const Mount& m, const std::string& path, Limit limit) {
   std::string rel = path;
   if (m.root != "/") {
-    if (rel.compare(0, m.root.size(), m.root) != 0) return 0;  // the group lies outside the mount
+    // The group lies outside the mount, a name that only begins like the
+    // mount's root (/a/bc under /a/b) included.
+    if (rel.compare(0, m.root.size(), m.root) != 0 || (rel.size() > m.root.size() && rel[m.root.size()] != '/'))
+      return 0;
     rel = rel.substr(m.root.size());
   }
   while (!rel.empty() && rel.back() == '/') rel.pop_back();

@@ -78,6 +78,37 @@ TEST(Parallel, ACheapLoopRunAgainKeepsItsOutcome) {
   }
 }
 
+// Jobs back to back, the caller returning once the parts are done while
+// workers may still be waking for the job before: each job's parts run once,
+// by the job's own function, none after its call returned (its counters are
+// gone then, which the sanitizer builds see). Threads spinning beside the
+// pool take processors from its workers, so that some wake late. Parts of
+// varied length keep some jobs on the pool and let others run on the caller
+// alone.
+TEST(Parallel, BackToBackJobsRunEachPartOnce) {
+  std::atomic<bool> busy{true};
+  std::vector<std::thread> spinners;
+  for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+    spinners.emplace_back([&] {
+      while (busy.load(std::memory_order_relaxed)) {
+      }
+    });
+  for (int round = 0; round < 20000; ++round) {
+    const int nparts = 1 + round % 9;
+    const int spin = (round % 5) * 2000;
+    std::vector<std::atomic<int>> runs(nparts);
+    parallel_parts(nparts, [&](int k) {
+      volatile int sink = 0;
+      for (int i = 0; i < spin; ++i) sink = sink + i;
+      ++runs[k];
+    });
+    for (int k = 0; k < nparts; ++k) EXPECT_EQ(runs[k].load(), 1) << "round " << round << ", part " << k;
+    if (::testing::Test::HasFailure()) break;
+  }
+  busy = false;
+  for (auto& t : spinners) t.join();
+}
+
 TEST(Parallel, PartsMayStartParallelWork) {
   std::vector<std::atomic<int>> cells(8 * 16);
   parallel_parts(8, [&](int k) { parallel_parts(16, [&](int j) { ++cells[k * 16 + j]; }); });
