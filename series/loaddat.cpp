@@ -47,12 +47,6 @@ void fatal_read_error() {
   con_pause(" Hit Return to Continue");
 }
 
-// One line on the console and, when given, in the report file.
-void say(const std::string& text, TextFile* report) {
-  con_line(text);
-  if (report) file_write_line(*report, text);
-}
-
 // "1 series has" or "3 series have", and what follows.
 std::string series_count(int count, const char* has_text) {
   return " " + std::to_string(count) + (count == 1 ? " series has " : " series have ") + has_text;
@@ -76,12 +70,12 @@ void say_identifiers(const std::string* serid, const long* first_line, const boo
            ")";
   };
   if (nminus > 0)
-    say(series_count(nminus, "a \"-\" in column 7 or 8 that is part of the identifier, not "
+    say_read_line(series_count(nminus, "a \"-\" in column 7 or 8 that is part of the identifier, not "
                              "of the year") +
             first(fminus),
         report);
   if (nreused > 0)
-    say(series_count(nreused, "the identifier of an earlier series") + first(freused), report);
+    say_read_line(series_count(nreused, "the identifier of an earlier series") + first(freused), report);
 }
 
 // Layouts 1 and 2: series after series through trrw until the end of the file.

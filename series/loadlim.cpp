@@ -40,3 +40,8 @@ void put_totals(Matrix<int>& iyrtab, int nser, int ify, int ily) {
   iyrtab(nser + 1, 2) = ily;
   iyrtab(nser + 1, 3) = ily - ify + 1;
 }
+
+void say_read_line(const std::string& text, TextFile* report) {
+  con_line(text);
+  if (report) file_write_line(*report, text);
+}

@@ -107,12 +107,8 @@ struct RecordCheck {
   int count = 0;
   bool have_year = false;
   int expect = 0;
-  void line(const std::string& text) const {
-    con_line(text);
-    if (report) file_write_line(*report, text);
-  }
   void say(const std::string& text) {
-    if (++count <= shown) line(text);
+    if (++count <= shown) say_read_line(text, report);
   }
   void check(const Ahead& a) {
     if (a.first_items == 0) return;
@@ -129,7 +125,7 @@ struct RecordCheck {
     expect = year + 1;
   }
   void close() const {
-    if (count > shown) line(" " + std::to_string(count - shown) + " more such lines");
+    if (count > shown) say_read_line(" " + std::to_string(count - shown) + " more such lines", report);
   }
 };
 

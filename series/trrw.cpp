@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/format.h"
+#include "series/loadlim.h"
 #include "series/stringclean.h"
 
 namespace {
@@ -182,12 +183,9 @@ struct RunOn {
   int idw0 = 8;      // their width
   int expect = 0;    // year the next line should carry
   int count = 0;     // lines named (or counted) for this series
-  void say(const std::string& text) const {
-    con_line(text);
-    if (report) file_write_line(*report, text);
-  }
   void name(long line_no, const std::string& id, const std::string& what) {
-    if (++count <= shown) say(" Line " + std::to_string(line_no) + ": series " + trimmed(id) + what);
+    if (++count <= shown)
+      say_read_line(" Line " + std::to_string(line_no) + ": series " + trimmed(id) + what, report);
   }
   void first(const std::string& lid, int idw, int next) {
     id0 = lid;
@@ -213,8 +211,6 @@ struct RunOn {
       name(line_no, id, " has " + std::to_string(count_blank) +
                             " blank entries read as 0: check for a line cut short");
   }
-  // A ring-width line with marker (999 or -9999) among its values, before
-  // more values: read as a value, since a series ends only at a line's last.
   // A first line holding values in entries past its first decade's years
   // (and past an end marker right after them): the reader never takes them,
   // since they would be dated as the next line's years.
@@ -224,6 +220,8 @@ struct RunOn {
                             std::to_string(iyr) + " to " + std::to_string(iyr + k1 - 1) +
                             ": not read, check the year of the line");
   }
+  // A ring-width line with marker (999 or -9999) among its values, before
+  // more values: read as a value, since a series ends only at a line's last.
   void marker_value(long line_no, const std::string& id, int marker) {
     name(line_no, id, " has " + std::to_string(marker) + " before more values on its line: " +
                           (marker == 999 ? "read as a ring" : "read as a negative value") +
@@ -523,7 +521,8 @@ int trrw(std::string& id, int& iyr, int& n, float* vals, int* nsamp, int& ncall,
                              hdrtxt, run_on, here);
   if (found) *found = here;
   if (run_on.count > RunOn::shown)
-    run_on.say(" Series " + trimmed(id) + ": " + std::to_string(run_on.count - RunOn::shown) +
-               " more such lines");
+    say_read_line(" Series " + trimmed(id) + ": " + std::to_string(run_on.count - RunOn::shown) +
+                      " more such lines",
+                  run_on.report);
   return st;
 }
