@@ -56,6 +56,11 @@ int v1_limit(const std::string& dir) {
   return processors(quota, period);
 }
 
+// best becomes the lower of itself and a limit n, a 0 in either being none.
+void lower_to(int& best, int n) {
+  if (n > 0) best = best > 0 ? std::min(best, n) : n;
+}
+
 // A mount of a cgroup hierarchy: the group it shows at its mount point.
 struct Mount {
   std::string root, point;
@@ -76,8 +81,7 @@ int lowest_up(const std::string& root, const Mount& m, const std::string& path, 
   while (!rel.empty() && rel.back() == '/') rel.pop_back();
   int best = 0;
   for (;;) {
-    const int n = limit(root + m.point + rel);
-    if (n > 0) best = best > 0 ? std::min(best, n) : n;
+    lower_to(best, limit(root + m.point + rel));
     if (rel.empty()) break;
     rel.erase(rel.rfind('/'));
   }
@@ -101,18 +105,15 @@ int cgroup_cpu_limit(const std::string& cgroup, const std::string& mountinfo, co
     else if (type == "cgroup" && has_item(super, "cpu")) v1.push_back({mroot, point});
   }
   int best = 0;
-  auto take = [&](int n) {
-    if (n > 0) best = best > 0 ? std::min(best, n) : n;
-  };
   // Groups: "hierarchy:controllers:path"; v2 has hierarchy 0 and no controllers.
   for (const std::string& line : split(cgroup, '\n')) {
     const size_t a = line.find(':'), b = a == std::string::npos ? a : line.find(':', a + 1);
     if (b == std::string::npos) continue;
     const std::string hier = line.substr(0, a), ctl = line.substr(a + 1, b - a - 1), path = line.substr(b + 1);
     if (hier == "0" && ctl.empty()) {
-      for (const Mount& m : v2) take(lowest_up(root, m, path, v2_limit));
+      for (const Mount& m : v2) lower_to(best, lowest_up(root, m, path, v2_limit));
     } else if (has_item(ctl, "cpu")) {
-      for (const Mount& m : v1) take(lowest_up(root, m, path, v1_limit));
+      for (const Mount& m : v1) lower_to(best, lowest_up(root, m, path, v1_limit));
     }
   }
   return best;
