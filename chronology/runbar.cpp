@@ -86,6 +86,15 @@ struct RowOut {
   int nr;
 };
 
+// A correlation counts only when positive.
+inline void keep_positive(float r, RowOut& ro) {
+  if (r > 0.0f) {
+    ro.sum += r;
+    ro.sumsq += static_cast<double>(r) * r;
+    ++ro.nr;
+  }
+}
+
 // Years are taken in blocks: the series' bookkeeping of each year of a block
 // is made first and kept, then each row is brought through all the years of
 // the block while it sits in the processor's cache, so that the pair sums,
@@ -125,6 +134,10 @@ struct Pass {
   std::vector<size_t> pos;       // per such row: start of its work
   std::vector<int> cut;          // rows of each part
 };
+
+// Length of the row of series k: the series from rlo[k] below k (at least
+// one cell, so that every present series has a row).
+int row_length(const Pass& ps, int k) { return std::max(k - ps.rlo[k], 1); }
 
 // p(1..len) += u(i) ub - v(i) vb.
 TV_WIDE void add_products(double* __restrict p, const double* __restrict u, const double* __restrict v,
@@ -169,21 +182,13 @@ TV_WIDE void add_products_correlate(double* __restrict p, const double* __restri
     s2 += x * x;
     cnt -= keep;
   }
-  double t1 = ((s1[0] + s1[1]) + (s1[2] + s1[3])) + ((s1[4] + s1[5]) + (s1[6] + s1[7]));
-  double t2 = ((s2[0] + s2[1]) + (s2[2] + s2[3])) + ((s2[4] + s2[5]) + (s2[6] + s2[7]));
-  int nr = ((cnt[0] + cnt[1]) + (cnt[2] + cnt[3])) + ((cnt[4] + cnt[5]) + (cnt[6] + cnt[7]));
+  ro.sum = ((s1[0] + s1[1]) + (s1[2] + s1[3])) + ((s1[4] + s1[5]) + (s1[6] + s1[7]));
+  ro.sumsq = ((s2[0] + s2[1]) + (s2[2] + s2[3])) + ((s2[4] + s2[5]) + (s2[6] + s2[7]));
+  ro.nr = ((cnt[0] + cnt[1]) + (cnt[2] + cnt[3])) + ((cnt[4] + cnt[5]) + (cnt[6] + cnt[7]));
   for (; m < len; ++m) {
     const double sxy = (p[m] += u[m] * ub - v[m] * vb);
-    const float r = static_cast<float>((sxy - sx[m] * mxb) * iv[m] * invb);
-    if (r > 0.0f) {
-      t1 += r;
-      t2 += static_cast<double>(r) * r;
-      ++nr;
-    }
+    keep_positive(static_cast<float>((sxy - sx[m] * mxb) * iv[m] * invb), ro);
   }
-  ro.sum = t1;
-  ro.sumsq = t2;
-  ro.nr = nr;
 }
 
 // The row of series k = y.act[b] for the year y (a row made this year is
@@ -208,13 +213,7 @@ void update_row(Pass& ps, const Year& y, int b, RowOut& ro) {
     for (int a = 0; a < b; ++a) {
       const int i = y.act[a];
       const double sxy = (p[i - lo] += y.uu[i] * ub - y.vv[i] * vb);
-      if (!okb) continue;
-      const float r = static_cast<float>((sxy - y.sxa[i] * mxb) * y.inva[i] * invb);
-      if (r > 0.0f) {
-        ro.sum += r;
-        ro.sumsq += static_cast<double>(r) * r;
-        ++ro.nr;
-      }
+      if (okb) keep_positive(static_cast<float>((sxy - y.sxa[i] * mxb) * y.inva[i] * invb), ro);
     }
   } else if (!okb) {
     add_products(p, y.uu.data() + lo, y.vv.data() + lo, len, ub, vb);
@@ -224,10 +223,17 @@ void update_row(Pass& ps, const Year& y, int b, RowOut& ro) {
   }
 }
 
+// The pair rows are the largest storage of a run and are made while the data
+// are held: memory the allocator keeps free (in every thread's arena) goes
+// back to the system around them, so that the peak is the data plus the rows.
+void give_back_free_memory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 // Positive correlations of every window of nw rows that ends on a window of
 // the grid (starts 1, 1 + step, ...), into wsum, wsumsq and wnr.
-void give_back_free_memory();  // below
-
 void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int nser, int fy0,
                          int nspan, int nw, int step, double* wsum, double* wsumsq, int* wnr) {
   Pass ps;
@@ -319,7 +325,7 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
         q.sx = q.sxx = 0.0;
         q.bad = q.chg = 0;
         q.joined = t;
-        ps.row[j].reset(new double[std::max(j - ps.rlo[j], 1)]);
+        ps.row[j].reset(new double[row_length(ps, j)]);
         act.insert(std::upper_bound(act.begin(), act.end(), j), j);
         y.joiners.insert(std::upper_bound(y.joiners.begin(), y.joiners.end(), j), j);
       }
@@ -417,7 +423,7 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
             Year& y = ps.year[yb];
             if (ser[k].fr > y.t || ser[k].lr < y.t) continue;  // absent that year
             // A new row is cleared here, on the threads, rather than when made.
-            if (ser[k].joined == y.t) std::fill(ps.row[k].get(), ps.row[k].get() + std::max(k - ps.rlo[k], 1), 0.0);
+            if (ser[k].joined == y.t) std::fill_n(ps.row[k].get(), row_length(ps, k), 0.0);
             const int b = static_cast<int>(std::lower_bound(y.act.begin(), y.act.end(), k) - y.act.begin());
             if (b > 0) update_row(ps, y, b, y.out[k]);
           }
@@ -456,15 +462,6 @@ void window_correlations(const Matrix<float>& x, const Matrix<int>& iyrtab, int 
 // read or write past them.
 void check_series(int nser, const Matrix<int>& iyrtab, const char* text) {
   if (nser < 0 || nser + 1 > iyrtab.nrow || nser > maxser) stop(text, 1);
-}
-
-// The pair rows are the largest storage of a run and are made while the data
-// are held: memory the allocator keeps free (in every thread's arena) goes
-// back to the system around them, so that the peak is the data plus the rows.
-void give_back_free_memory() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
 }
 
 }  // namespace
